@@ -1,0 +1,77 @@
+#include "backend/secrets.hpp"
+
+#include <sodium.h>
+
+#include <stdexcept>
+
+#include "backend/errors.hpp"
+
+namespace backend {
+namespace {
+
+void ensureSodium() {
+    static const bool ready = [] { return sodium_init() >= 0; }();
+    if (!ready) throw ServiceError(ErrorCode::ServiceUnavailable, "crypto library failed to start");
+}
+
+std::string toHex(const unsigned char* bytes, std::size_t n) {
+    std::string out(n * 2 + 1, '\0');
+    sodium_bin2hex(out.data(), out.size(), bytes, n);
+    out.pop_back();
+    return out;
+}
+
+}  // namespace
+
+std::string randomToken() {
+    ensureSodium();
+    unsigned char raw[32];
+    randombytes_buf(raw, sizeof raw);
+    std::string out(sodium_base64_ENCODED_LEN(sizeof raw, sodium_base64_VARIANT_URLSAFE_NO_PADDING), '\0');
+    sodium_bin2base64(out.data(), out.size(), raw, sizeof raw, sodium_base64_VARIANT_URLSAFE_NO_PADDING);
+    out.resize(out.find('\0'));
+    sodium_memzero(raw, sizeof raw);
+    return out;
+}
+
+std::string sha256Hex(const std::string& bytes) {
+    ensureSodium();
+    unsigned char digest[crypto_hash_sha256_BYTES];
+    crypto_hash_sha256(digest, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    return toHex(digest, sizeof digest);
+}
+
+std::string tokenDigest(const std::string& token) { return sha256Hex(token); }
+
+std::string randomHexId(std::size_t digits) {
+    ensureSodium();
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out;
+    for (std::size_t i = 0; i < digits; ++i) out += hex[randombytes_uniform(16)];
+    return out;
+}
+
+std::string randomDecimalId(std::size_t digits) {
+    ensureSodium();
+    std::string out(1, static_cast<char>('1' + randombytes_uniform(9)));
+    for (std::size_t i = 1; i < digits; ++i) out += static_cast<char>('0' + randombytes_uniform(10));
+    return out;
+}
+
+std::string hashPassword(const std::string& password, PasswordHashStrength strength) {
+    ensureSodium();
+    const bool light = strength == PasswordHashStrength::Minimum;
+    char out[crypto_pwhash_STRBYTES];
+    if (crypto_pwhash_str(out, password.data(), password.size(),
+                          light ? crypto_pwhash_OPSLIMIT_MIN : crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                          light ? crypto_pwhash_MEMLIMIT_MIN : crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+        throw ServiceError(ErrorCode::ServiceUnavailable, "password hashing ran out of memory");
+    return out;
+}
+
+bool verifyPassword(const std::string& password, const std::string& encodedHash) {
+    ensureSodium();
+    return crypto_pwhash_str_verify(encodedHash.c_str(), password.data(), password.size()) == 0;
+}
+
+}  // namespace backend

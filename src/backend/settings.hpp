@@ -1,0 +1,50 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+
+namespace backend {
+
+// How a statistic update combines with the stored value.
+enum class Aggregation { Last, Sum };
+
+// How hard password hashing works. Interactive is what players get; Minimum exists so the
+// test suite does not spend seconds per sign-up.
+enum class PasswordHashStrength { Interactive, Minimum };
+
+// Title settings and safe bounds. Every bound here is checked before anything is written.
+struct ServiceSettings {
+    std::string titleId = "flipstead";
+
+    // Balances every new account starts with: enough cash for a first house.
+    std::map<std::string, std::int32_t> startingBalances{{"CH", 250000}, {"GM", 50}};
+
+    // "SoldHouses" is sent as 1 per sale, so it accumulates; everything else keeps the last value.
+    std::map<std::string, Aggregation> statisticAggregation{{"SoldHouses", Aggregation::Sum}};
+
+    std::size_t maxKeysPerUpdate = 16;              // keys set plus keys removed in one update
+    std::size_t maxKeyBytes = 128;
+    std::size_t maxValueBytes = 256 * 1024;
+    std::size_t maxTotalDataBytes = 4 * 1024 * 1024;  // keys and values of one player together
+    std::size_t maxLeaderboardRows = 100;
+    std::size_t minDisplayNameChars = 1;
+    std::size_t maxDisplayNameChars = 25;
+    std::size_t minPasswordChars = 6;
+    std::size_t maxPasswordChars = 100;
+    std::size_t maxPushTextChars = 1000;
+
+    std::int64_t sessionLifetimeSeconds = 24 * 3600;
+    std::int64_t socialTokenLifetimeSeconds = 60 * 24 * 3600;
+    std::int64_t recoveryTokenLifetimeSeconds = 3600;
+
+    PasswordHashStrength passwordHashStrength = PasswordHashStrength::Interactive;
+
+    // Where content files live; their download URLs point here.
+    std::filesystem::path contentDir;
+    std::string defaultCatalogVersion = "main";
+    // Sender of the password-recovery mails written to the outbox.
+    std::string mailFrom = "no-reply@flipstead.invalid";
+};
+
+}  // namespace backend
