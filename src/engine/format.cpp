@@ -1,5 +1,6 @@
 #include "engine/format.hpp"
 
+#include <charconv>
 #include <cmath>
 #include <stdexcept>
 
@@ -24,6 +25,18 @@ std::string groupThousands(const std::string& digits) {
 }
 
 constexpr std::uint64_t kPow10[] = {1, 10, 100, 1000};
+
+template <typename T>
+std::string plain(T v) {
+    if (std::isnan(v)) return "NaN";
+    if (std::isinf(v)) return v < 0 ? "-Infinity" : "Infinity";
+    if (v == 0) return "0";  // also for -0
+    // Fixed notation with no precision is the shortest text that reads back as v; the
+    // largest double needs 309 digits.
+    char buf[400];
+    auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+    return std::string(buf, r.ptr);
+}
 
 }  // namespace
 
@@ -120,6 +133,9 @@ std::string formatCountMK(std::int64_t count) {
     if (count >= 1'000) return formatF1(static_cast<double>(count) / 1'000.0) + "K";
     return formatN0(count);
 }
+
+std::string formatPlain(float v) { return plain(v); }
+std::string formatPlain(double v) { return plain(v); }
 
 std::string formatBool(bool b) { return b ? "True" : "False"; }
 

@@ -33,12 +33,20 @@ std::string formatTimer(float t);
 // A value already in millions, one decimal and "M": 1.25 -> "1.3M".
 std::string formatMillionsM(double millions);
 
-// Money: one million or more as millions with one decimal and "M", else "n0".
+// Money: one million or more as millions with one decimal and "M", else "n0". The division
+// is done in double, so 1050000 reads "1.1M"; a caller whose amount is a float quotient
+// already (where 1.05f rounds to "1.0") passes that float to formatMillionsM instead.
 std::string formatMoneyM(std::int64_t amount);
 
 // Counts such as sold houses: millions with "M", else thousands with "K", each with one
 // decimal, below a thousand "n0": 1500 -> "1.5K", 2500000 -> "2.5M", 999 -> "999".
+// Divided in double like formatMoneyM; 999999 reads "1000.0K", as the rule gives.
 std::string formatCountMK(std::int64_t count);
+
+// A number in its shortest plain decimal form, never with an exponent: 4.99f -> "4.99",
+// 5.0f -> "5". The float form is shortest for the float, so float prices read as typed.
+std::string formatPlain(float v);
+std::string formatPlain(double v);
 
 // "True" / "False".
 std::string formatBool(bool b);
