@@ -1,6 +1,5 @@
 #include "engine/guid.hpp"
 
-#include <array>
 #include <cstdint>
 #include <random>
 
@@ -10,26 +9,20 @@ namespace eng {
 
 namespace {
 
-// One generator per thread, fully seeded from the system's entropy source, so ids drawn on
-// different threads or in different runs never follow the same sequence.
-std::mt19937_64& generator() {
-    thread_local std::mt19937_64 gen = [] {
-        std::random_device rd;
-        std::array<std::uint32_t, 16> seed{};
-        for (auto& s : seed) s = rd();
-        std::seed_seq seq(seed.begin(), seed.end());
-        return std::mt19937_64(seq);
-    }();
-    return gen;
+// Every id comes straight from the system's entropy source rather than from a generator
+// seeded once: an id may stand for a device or an account, so earlier ids must not tell
+// later ones. One source per thread keeps the calls free of locks.
+std::uint64_t random64() {
+    thread_local std::random_device rd;
+    return (static_cast<std::uint64_t>(rd()) << 32) | rd();
 }
 
 }  // namespace
 
 std::string GenerateUniqueId() {
-    auto& gen = generator();
-    std::uint64_t hi = gen();
-    std::uint64_t lo = gen();
-    hi = (hi & ~std::uint64_t{0xF000}) | 0x4000;                       // version 4
+    std::uint64_t hi = random64();
+    std::uint64_t lo = random64();
+    hi = (hi & ~std::uint64_t{0xF000}) | 0x4000;                           // version 4
     lo = (lo & ~(std::uint64_t{0xC} << 60)) | (std::uint64_t{0x8} << 60);  // variant 10xx
     return fmt::format("{:08x}-{:04x}-{:04x}-{:04x}-{:012x}", hi >> 32, (hi >> 16) & 0xFFFF,
                        hi & 0xFFFF, lo >> 48, lo & 0xFFFFFFFFFFFFULL);
