@@ -2,6 +2,7 @@
 
 #include <sodium.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "backend/errors.hpp"
@@ -59,12 +60,20 @@ std::string randomDecimalId(std::size_t digits) {
 }
 
 std::string hashPassword(const std::string& password, PasswordHashStrength strength) {
+    return hashPassword(password, strength, 0, 0);
+}
+
+std::string hashPassword(const std::string& password, PasswordHashStrength strength, unsigned long long opsLimit,
+                         std::size_t memLimit) {
     ensureSodium();
     const bool light = strength == PasswordHashStrength::Minimum;
+    if (opsLimit == 0) opsLimit = light ? crypto_pwhash_OPSLIMIT_MIN : crypto_pwhash_OPSLIMIT_INTERACTIVE;
+    if (memLimit == 0) memLimit = light ? crypto_pwhash_MEMLIMIT_MIN : crypto_pwhash_MEMLIMIT_INTERACTIVE;
+    opsLimit = std::max<unsigned long long>(opsLimit, crypto_pwhash_OPSLIMIT_MIN);
+    memLimit = std::max<std::size_t>(memLimit, crypto_pwhash_MEMLIMIT_MIN);
     char out[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str(out, password.data(), password.size(),
-                          light ? crypto_pwhash_OPSLIMIT_MIN : crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                          light ? crypto_pwhash_MEMLIMIT_MIN : crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+    if (crypto_pwhash_str_alg(out, password.data(), password.size(), opsLimit, memLimit,
+                              crypto_pwhash_ALG_ARGON2ID13) != 0)
         throw ServiceError(ErrorCode::ServiceUnavailable, "password hashing ran out of memory");
     return out;
 }

@@ -18,6 +18,9 @@ std::string randomDecimalId(std::size_t digits);
 
 // argon2id, encoded with its parameters and salt (crypto_pwhash_str).
 std::string hashPassword(const std::string& password, PasswordHashStrength strength);
+// As above with explicit limits; zero limits fall back to the strength's values.
+std::string hashPassword(const std::string& password, PasswordHashStrength strength, unsigned long long opsLimit,
+                         std::size_t memLimit);
 bool verifyPassword(const std::string& password, const std::string& encodedHash);
 
 }  // namespace backend

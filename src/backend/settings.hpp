@@ -33,18 +33,27 @@ struct ServiceSettings {
     std::size_t minPasswordChars = 6;
     std::size_t maxPasswordChars = 100;
     std::size_t maxPushTextChars = 1000;
+    std::size_t maxKeysPerRead = 100;
+    std::size_t maxPushMessagesPerPoll = 50;
+    std::size_t maxUrlBytes = 2048;
+    std::size_t maxDeviceIdBytes = 256;
 
     std::int64_t sessionLifetimeSeconds = 24 * 3600;
     std::int64_t socialTokenLifetimeSeconds = 60 * 24 * 3600;
     std::int64_t recoveryTokenLifetimeSeconds = 3600;
 
     PasswordHashStrength passwordHashStrength = PasswordHashStrength::Interactive;
+    // Argon2id work per password; zero takes the values of passwordHashStrength.
+    unsigned long long passwordOpsLimit = 0;
+    std::size_t passwordMemLimit = 0;
 
     // Where content files live; their download URLs point here.
     std::filesystem::path contentDir;
     std::string defaultCatalogVersion = "main";
     // Sender of the password-recovery mails written to the outbox.
     std::string mailFrom = "no-reply@flipstead.invalid";
+    // When set, push polls must name this application id.
+    std::string pushAppId;
 };
 
 }  // namespace backend

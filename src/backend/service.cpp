@@ -1,0 +1,180 @@
+#include "backend/service.hpp"
+
+#include "backend/args.hpp"
+#include "backend/secrets.hpp"
+#include "backend/validation.hpp"
+
+namespace backend {
+
+const std::map<std::string, Service::Entry>& Service::table() {
+    static const std::map<std::string, Entry> entries{
+        {"SilentlyAuthenticate", {&Service::silentlyAuthenticate, false}},
+        {"LoginWithEmail", {&Service::loginWithEmail, false}},
+        {"SignUpWithEmail", {&Service::signUpWithEmail, false}},
+        {"ForgotPassword", {&Service::forgotPassword, false}},
+        {"ResetPassword", {&Service::resetPassword, false}},
+        {"LoginPlayfabWithFacebook", {&Service::loginWithSocial, false}},
+        {"LinkFacebookAccount", {&Service::linkSocial, true}},
+        {"UpdateDisplayName", {&Service::updateDisplayName, true}},
+        {"UpdatePlayfabAvatarURL", {&Service::updateAvatarUrl, true}},
+        {"GetUserData", {&Service::getUserData, true}},
+        {"UpdateUserData", {&Service::updateUserData, true}},
+        {"FetchPlayerInventoryAndCurrencies", {&Service::fetchInventory, true}},
+        {"AddUserCurrency", {&Service::addCurrency, true}},
+        {"SubtractUserCurrency", {&Service::subtractCurrency, true}},
+        {"UpdatePlayerStatistics", {&Service::updateStatistics, true}},
+        {"GetLeaderboard", {&Service::getLeaderboard, true}},
+        {"GetLeaderboardAroundPlayer", {&Service::getLeaderboardAroundPlayer, true}},
+        {"GetFriendsLeaderboard", {&Service::getFriendsLeaderboard, true}},
+        {"GetFriendLeaderboardAroundPlayer", {&Service::getFriendLeaderboardAroundPlayer, true}},
+        {"GetServerTime", {&Service::getServerTime, true}},
+        {"ExecuteCloudScript", {&Service::executeCloudScript, true}},
+        {"GetAssetBundleURL", {&Service::getContentUrl, true}},
+        {"GetCatalogItems", {&Service::getCatalogItems, true}},
+        {"GetPushMessages", {&Service::getPushMessages, true}},
+        {"SocialSignIn", {&Service::socialSignIn, false}},
+        {"GraphQuery", {&Service::graphQuery, false}},
+    };
+    return entries;
+}
+
+const std::map<std::string, bool>& Service::operations() {
+    static const std::map<std::string, bool> names = [] {
+        std::map<std::string, bool> out;
+        for (const auto& [name, entry] : table()) out[name] = entry.needsSession;
+        return out;
+    }();
+    return names;
+}
+
+Service::Service(Store& store, ServiceSettings settings, Clock clock)
+    : store_(store), settings_(std::move(settings)), clock_(std::move(clock)) {
+    seedCatalog();
+}
+
+Json Service::call(const std::string& operation, const Json& args, const std::string& sessionTicket) {
+    const auto it = table().find(operation);
+    if (it == table().end()) throw ServiceError(ErrorCode::UnknownOperation, "unknown operation " + operation);
+    Caller caller;
+    if (it->second.needsSession) caller = authenticate(sessionTicket);
+    return (this->*it->second.handler)(args, caller);
+}
+
+Outcome Service::handle(const std::string& operation, const Json& args, const std::string& sessionTicket) noexcept {
+    Outcome out;
+    try {
+        out.result = call(operation, args, sessionTicket);
+        out.ok = true;
+        return out;
+    } catch (const ServiceError& e) {
+        out.errorCode = static_cast<int>(e.code());
+        out.errorMessage = e.what();
+    } catch (const std::exception& e) {
+        out.errorCode = static_cast<int>(ErrorCode::ServiceUnavailable);
+        out.errorMessage = std::string("service failure: ") + e.what();
+    } catch (...) {
+        out.errorCode = static_cast<int>(ErrorCode::ServiceUnavailable);
+        out.errorMessage = "service failure";
+    }
+    try {
+        log(operation + " failed: " + std::to_string(out.errorCode) + " " + out.errorMessage);
+    } catch (...) {
+    }
+    return out;
+}
+
+void Service::log(std::string_view line) const {
+    if (logger_) logger_(line);
+}
+
+Service::Caller Service::authenticate(const std::string& sessionTicket) {
+    if (sessionTicket.empty()) throw ServiceError(ErrorCode::NotAuthenticated, "no session ticket");
+    const auto player = store_.sessionPlayer(tokenDigest(sessionTicket), clock_());
+    if (!player) throw ServiceError(ErrorCode::NotAuthenticated, "the session ticket is unknown or expired");
+    return Caller{*player};
+}
+
+void Service::checkTitle(const Json& args) const {
+    const auto titleId = Args(args).optText("titleId");
+    if (!titleId || *titleId != settings_.titleId) invalid("titleId does not name this title");
+}
+
+Json Service::signInReply(const PlayerRecord& player, bool newlyCreated) {
+    const std::string ticket = randomToken();
+    const std::int64_t now = clock_();
+    store_.putSession(tokenDigest(ticket), player.id, now + settings_.sessionLifetimeSeconds * 1000);
+    Json reply = Json::object();
+    reply["PlayFabId"] = player.id;
+    reply["SessionTicket"] = ticket;
+    reply["NewlyCreated"] = newlyCreated;
+    reply["DisplayName"] = player.displayName;
+    reply["SessionExpires"] = formatUtcMs(now + settings_.sessionLifetimeSeconds * 1000);
+    log("sign-in of " + player.id + (newlyCreated ? " (new account)" : ""));
+    return reply;
+}
+
+PlayerRecord Service::createAccount(NewPlayer player, bool& created) {
+    created = false;
+    player.createdMs = clock_();
+    player.balances = settings_.startingBalances;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        player.id = randomHexId(16);
+        const Conflict c = store_.createPlayer(player);
+        if (c == Conflict::None) {
+            created = true;
+            return *store_.playerById(player.id);
+        }
+        if (c == Conflict::Email) throw ServiceError(ErrorCode::EmailAddressNotAvailable, "the e-mail address is taken");
+        if (c == Conflict::DisplayName) throw ServiceError(ErrorCode::NameNotAvailable, "the name is taken");
+        if (c == Conflict::Device || c == Conflict::Social) {
+            // Another request created it first: that account is the one.
+            auto existing = player.deviceId ? store_.playerByDevice(*player.deviceId)
+                                            : store_.playerBySocial(*player.socialId);
+            if (existing) return *existing;
+        }
+    }
+    throw ServiceError(ErrorCode::ServiceUnavailable, "could not create the account");
+}
+
+std::string Service::createSocialIdentity(const std::string& firstName, const std::string& lastName,
+                                          const std::string& email, const std::string& pictureUrl) {
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        SocialIdentity identity{randomDecimalId(15), "", firstName, lastName, email, pictureUrl};
+        if (store_.identityById(identity.id)) continue;
+        store_.createIdentity(identity);
+        return identity.id;
+    }
+    throw ServiceError(ErrorCode::ServiceUnavailable, "could not create the identity");
+}
+
+void Service::addSocialFriends(const std::string& identityA, const std::string& identityB) {
+    if (identityA == identityB || !store_.identityById(identityA) || !store_.identityById(identityB))
+        throw ServiceError(ErrorCode::NotFound, "both identities must exist and differ");
+    store_.addFriendship(identityA, identityB);
+}
+
+void Service::setCatalog(const std::string& version, const Json& items) {
+    checkName(version, "catalogVersion");
+    if (!items.is_array()) invalid("a catalog is an array of items");
+    store_.setTitleData("catalog/" + version, items.dump());
+}
+
+void Service::seedCatalog() {
+    const std::string key = "catalog/" + settings_.defaultCatalogVersion;
+    if (store_.titleData(key)) return;
+    // The promotional pack the game offers until the operator sets its own.
+    Json item = Json::object();
+    item["ItemId"] = "com.hollenbrook.tavrin.promooffer";
+    item["ItemClass"] = "promo";
+    item["CatalogVersion"] = settings_.defaultCatalogVersion;
+    item["DisplayName"] = "Starter Pack";
+    item["Description"] = "100 gems and 50,000 cash to get your first flip going.";
+    item["VirtualCurrencyPrices"] = Json{{"RM", 499}};
+    item["CustomData"] = "gemsRewardAmount=100;cashRewardAmount=50000";
+    item["IsTradable"] = true;
+    item["IsStackable"] = false;
+    item["ItemImageUrl"] = "promo_offer.png";
+    setCatalog(settings_.defaultCatalogVersion, Json::array({item}));
+}
+
+}  // namespace backend

@@ -1,0 +1,109 @@
+#pragma once
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "backend/errors.hpp"
+#include "backend/json.hpp"
+#include "backend/settings.hpp"
+#include "backend/store.hpp"
+#include "backend/utc_time.hpp"
+
+namespace backend {
+
+// A reply or an error, as the callers of the service see it.
+struct Outcome {
+    bool ok = false;
+    Json result;        // the reply when ok
+    int errorCode = 0;  // otherwise
+    std::string errorMessage;
+};
+
+// The game backend: one entry for every operation the game's client sends. Operation
+// names and parameter names are the interface; see operations() for the list.
+class Service {
+public:
+    Service(Store& store, ServiceSettings settings, Clock clock = systemNowMs);
+
+    // The reply of one operation; throws ServiceError for every refusal.
+    Json call(const std::string& operation, const Json& args, const std::string& sessionTicket);
+    // As call, but never throws: storage failures become ServiceUnavailable.
+    Outcome handle(const std::string& operation, const Json& args, const std::string& sessionTicket) noexcept;
+
+    // Names of the operations and whether each needs a session ticket.
+    static const std::map<std::string, bool>& operations();
+
+    // Diagnostic lines (operation, player id, error code and text; never parameters).
+    void setLogger(std::function<void(std::string_view)> logger) { logger_ = std::move(logger); }
+
+    // Operator tools: the directory, catalogs and mail are set up and read here.
+    std::string createSocialIdentity(const std::string& firstName, const std::string& lastName,
+                                     const std::string& email, const std::string& pictureUrl);
+    void addSocialFriends(const std::string& identityA, const std::string& identityB);
+    void setCatalog(const std::string& version, const Json& items);
+    std::vector<OutboxMail> outbox() { return store_.mails(); }
+
+    const ServiceSettings& settings() const { return settings_; }
+    Store& store() { return store_; }
+
+private:
+    struct Caller {
+        std::string playerId;
+    };
+    using Handler = Json (Service::*)(const Json& args, const Caller& caller);
+    struct Entry {
+        Handler handler;
+        bool needsSession;
+    };
+    static const std::map<std::string, Entry>& table();
+
+    Caller authenticate(const std::string& sessionTicket);
+    void checkTitle(const Json& args) const;
+    Json signInReply(const PlayerRecord& player, bool newlyCreated);
+    // The new account, or the one a concurrent request made for the same device or identity.
+    PlayerRecord createAccount(NewPlayer player, bool& created);
+    std::string identityFromToken(const std::string& accessToken);
+    void log(std::string_view line) const;
+    void seedCatalog();
+
+    // Accounts
+    Json silentlyAuthenticate(const Json& args, const Caller&);
+    Json loginWithEmail(const Json& args, const Caller&);
+    Json signUpWithEmail(const Json& args, const Caller&);
+    Json forgotPassword(const Json& args, const Caller&);
+    Json resetPassword(const Json& args, const Caller&);
+    Json loginWithSocial(const Json& args, const Caller&);
+    Json linkSocial(const Json& args, const Caller& caller);
+    Json updateDisplayName(const Json& args, const Caller& caller);
+    Json updateAvatarUrl(const Json& args, const Caller& caller);
+    // Player data, currencies, statistics
+    Json getUserData(const Json& args, const Caller& caller);
+    Json updateUserData(const Json& args, const Caller& caller);
+    Json fetchInventory(const Json& args, const Caller& caller);
+    Json addCurrency(const Json& args, const Caller& caller);
+    Json subtractCurrency(const Json& args, const Caller& caller);
+    Json changeCurrency(const Json& args, const Caller& caller, bool add);
+    Json updateStatistics(const Json& args, const Caller& caller);
+    // Leaderboards
+    Json getLeaderboard(const Json& args, const Caller& caller);
+    Json getLeaderboardAroundPlayer(const Json& args, const Caller& caller);
+    Json getFriendsLeaderboard(const Json& args, const Caller& caller);
+    Json getFriendLeaderboardAroundPlayer(const Json& args, const Caller& caller);
+    // Title services
+    Json getServerTime(const Json& args, const Caller& caller);
+    Json executeCloudScript(const Json& args, const Caller& caller);
+    Json getContentUrl(const Json& args, const Caller& caller);
+    Json getCatalogItems(const Json& args, const Caller& caller);
+    Json getPushMessages(const Json& args, const Caller& caller);
+    // Social network
+    Json socialSignIn(const Json& args, const Caller&);
+    Json graphQuery(const Json& args, const Caller&);
+
+    Store& store_;
+    ServiceSettings settings_;
+    Clock clock_;
+    std::function<void(std::string_view)> logger_;
+};
+
+}  // namespace backend

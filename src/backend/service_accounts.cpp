@@ -1,0 +1,142 @@
+// Accounts: device, e-mail and social sign-in, registration, recovery, profile fields.
+#include "backend/args.hpp"
+#include "backend/secrets.hpp"
+#include "backend/service.hpp"
+#include "backend/validation.hpp"
+
+namespace backend {
+
+Json Service::silentlyAuthenticate(const Json& args, const Caller&) {
+    checkTitle(args);
+    const Args a(args);
+    const std::string deviceId = a.text("deviceId");
+    if (deviceId.empty() || deviceId.size() > settings_.maxDeviceIdBytes)
+        invalid("deviceId must have 1 to " + std::to_string(settings_.maxDeviceIdBytes) + " bytes");
+    a.optText("deviceModel");
+    a.optText("os");
+    if (auto player = store_.playerByDevice(deviceId)) return signInReply(*player, false);
+    if (!a.flag("createAccount", false)) throw ServiceError(ErrorCode::AccountNotFound, "no account for this device");
+    NewPlayer fresh;
+    fresh.deviceId = deviceId;
+    bool created = false;
+    const PlayerRecord player = createAccount(fresh, created);
+    return signInReply(player, created);
+}
+
+Json Service::loginWithEmail(const Json& args, const Caller&) {
+    checkTitle(args);
+    const Args a(args);
+    const std::string email = a.text("email");
+    const auto password = a.find("password");
+    checkEmail(email);
+    if (!password || !password->is_string() || password->get<std::string>().empty()) invalid("password is required");
+    const auto player = store_.playerByEmail(email);
+    if (!player) throw ServiceError(ErrorCode::AccountNotFound, "no account for this e-mail address");
+    if (player->passwordHash.empty() || !verifyPassword(password->get<std::string>(), player->passwordHash))
+        throw ServiceError(ErrorCode::InvalidCredentials, "the e-mail address or the password is wrong");
+    return signInReply(*player, false);
+}
+
+Json Service::signUpWithEmail(const Json& args, const Caller&) {
+    checkTitle(args);
+    const Args a(args);
+    const std::string email = a.text("email");
+    const std::string username = a.text("username");
+    const auto password = a.find("password");
+    checkEmail(email);
+    checkDisplayName(settings_, username);
+    if (!password || !password->is_string()) invalid("password is required");
+    checkPassword(settings_, password->get<std::string>());
+    // Cheap checks first so a taken address costs no hashing.
+    if (store_.playerByEmail(email))
+        throw ServiceError(ErrorCode::EmailAddressNotAvailable, "the e-mail address is taken");
+    NewPlayer fresh;
+    fresh.email = email;
+    fresh.displayName = username;
+    fresh.passwordHash = hashPassword(password->get<std::string>(), settings_.passwordHashStrength,
+                                      settings_.passwordOpsLimit, settings_.passwordMemLimit);
+    bool created = false;
+    const PlayerRecord player = createAccount(fresh, created);
+    return signInReply(player, created);
+}
+
+Json Service::forgotPassword(const Json& args, const Caller&) {
+    checkTitle(args);
+    const std::string email = Args(args).text("email");
+    checkEmail(email);
+    const auto player = store_.playerByEmail(email);
+    if (!player) throw ServiceError(ErrorCode::AccountNotFound, "no account for this e-mail address");
+    const std::string token = randomToken();
+    const std::int64_t now = clock_();
+    store_.putRecoveryToken(tokenDigest(token), player->id, now + settings_.recoveryTokenLifetimeSeconds * 1000);
+    OutboxMail mail;
+    mail.to = player->email;
+    mail.from = settings_.mailFrom;
+    mail.subject = "Reset your password";
+    mail.body = "Someone asked to reset the password of your account. If it was you, use this code within " +
+                std::to_string(settings_.recoveryTokenLifetimeSeconds / 60) + " minutes:\n\n" + token +
+                "\n\nIf it was not you, ignore this mail.";
+    mail.createdMs = now;
+    store_.addMail(mail);
+    log("recovery mail queued for " + player->id);
+    return Json::object();
+}
+
+Json Service::resetPassword(const Json& args, const Caller&) {
+    const Args a(args);
+    const std::string token = a.text("token");
+    const auto password = a.find("password");
+    if (!password || !password->is_string()) invalid("password is required");
+    checkPassword(settings_, password->get<std::string>());
+    const auto player = store_.takeRecoveryToken(tokenDigest(token), clock_());
+    if (!player) throw ServiceError(ErrorCode::InvalidRecoveryToken, "the recovery code is unknown or expired");
+    store_.setPasswordHash(*player, hashPassword(password->get<std::string>(), settings_.passwordHashStrength,
+                                                 settings_.passwordOpsLimit, settings_.passwordMemLimit));
+    return Json::object();
+}
+
+std::string Service::identityFromToken(const std::string& accessToken) {
+    if (accessToken.empty()) throw ServiceError(ErrorCode::InvalidSocialToken, "no access token");
+    auto identity = store_.socialTokenIdentity(tokenDigest(accessToken), clock_());
+    if (!identity) throw ServiceError(ErrorCode::InvalidSocialToken, "the access token is unknown or expired");
+    return *identity;
+}
+
+Json Service::loginWithSocial(const Json& args, const Caller&) {
+    checkTitle(args);
+    const Args a(args);
+    const std::string identity = identityFromToken(a.text("accessToken"));
+    if (auto player = store_.playerBySocial(identity)) return signInReply(*player, false);
+    if (!a.flag("createAccount", false))
+        throw ServiceError(ErrorCode::AccountNotFound, "no account is linked to this identity");
+    NewPlayer fresh;
+    fresh.socialId = identity;
+    bool created = false;
+    const PlayerRecord player = createAccount(fresh, created);
+    return signInReply(player, created);
+}
+
+Json Service::linkSocial(const Json& args, const Caller& caller) {
+    const Args a(args);
+    const std::string identity = identityFromToken(a.text("accessToken"));
+    if (store_.linkSocial(caller.playerId, identity, a.flag("forceLink", false)) == Conflict::Social)
+        throw ServiceError(ErrorCode::SocialAccountAlreadyLinked, "the identity is linked to another account");
+    return Json::object();
+}
+
+Json Service::updateDisplayName(const Json& args, const Caller& caller) {
+    const std::string name = Args(args).text("displayName");
+    checkDisplayName(settings_, name);
+    if (store_.setDisplayName(caller.playerId, name) != Conflict::None)
+        throw ServiceError(ErrorCode::NameNotAvailable, "the name is taken");
+    return Json{{"DisplayName", name}};
+}
+
+Json Service::updateAvatarUrl(const Json& args, const Caller& caller) {
+    const std::string url = Args(args).text("url");
+    checkUrl(settings_, url, "url");
+    store_.setAvatarUrl(caller.playerId, url);
+    return Json::object();
+}
+
+}  // namespace backend

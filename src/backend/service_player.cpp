@@ -1,0 +1,124 @@
+// Player data, virtual currencies and statistics.
+#include <set>
+
+#include "backend/args.hpp"
+#include "backend/service.hpp"
+#include "backend/text_checks.hpp"
+#include "backend/validation.hpp"
+
+namespace backend {
+namespace {
+
+const char* permissionName(Permission p) { return p == Permission::Public ? "Public" : "Private"; }
+
+}  // namespace
+
+Json Service::getUserData(const Json& args, const Caller& caller) {
+    const Args a(args);
+    const auto keys = a.optTexts("getKeys");
+    if (keys && keys->size() > settings_.maxKeysPerRead)
+        throw ServiceError(ErrorCode::TooManyKeys, "at most " + std::to_string(settings_.maxKeysPerRead) + " keys");
+    std::string owner = caller.playerId;
+    if (auto other = a.optText("playFabId"); other && *other != caller.playerId) {
+        if (!store_.playerById(*other)) throw ServiceError(ErrorCode::AccountNotFound, "no such player");
+        owner = *other;
+    }
+    const bool othersOnly = owner != caller.playerId;
+    Json data = Json::object();
+    for (const auto& e : store_.readData(owner, keys)) {
+        if (othersOnly && e.permission != Permission::Public) continue;
+        data[e.key] = Json{{"Value", e.value}, {"LastUpdated", formatUtcMs(e.updatedMs)},
+                           {"Permission", permissionName(e.permission)}};
+    }
+    return Json{{"Data", data}};
+}
+
+Json Service::updateUserData(const Json& args, const Caller& caller) {
+    const Args a(args);
+    if (auto target = a.optText("playFabId"); target && *target != caller.playerId)
+        throw ServiceError(ErrorCode::InsufficientRights, "a player writes only its own data");
+    DataUpdate update;
+    update.nowMs = clock_();
+    update.maxTotalBytes = settings_.maxTotalDataBytes;
+    if (const Json* data = a.optObject("data")) {
+        for (const auto& [key, value] : data->items()) {
+            if (!value.is_string()) invalid("every value of data must be a string");
+            update.set.emplace_back(key, value.get<std::string>());
+        }
+    }
+    if (auto removes = a.optTexts("removeKeys")) update.remove = std::move(*removes);
+    if (const auto permission = a.optText("permission")) {
+        if (*permission == "Public") update.permission = Permission::Public;
+        else if (*permission != "Private") invalid("permission must be Public or Private");
+    }
+    if (update.set.empty() && update.remove.empty()) invalid("nothing to set or remove");
+    if (update.set.size() + update.remove.size() > settings_.maxKeysPerUpdate)
+        throw ServiceError(ErrorCode::TooManyKeys,
+                           "at most " + std::to_string(settings_.maxKeysPerUpdate) + " keys per update");
+    std::set<std::string> seen;
+    auto checkKey = [&](const std::string& key) {
+        if (key.empty()) invalid("a key must not be empty");
+        checkPlainText(key, "key");
+        if (key.size() > settings_.maxKeyBytes)
+            throw ServiceError(ErrorCode::KeyTooLong, "a key has more than " + std::to_string(settings_.maxKeyBytes) +
+                                                          " bytes");
+        if (!seen.insert(key).second) invalid("a key is named twice in one update");
+    };
+    for (const auto& [key, value] : update.set) {
+        checkKey(key);
+        if (!isValidUtf8(value)) invalid("a value must be text");
+        if (value.size() > settings_.maxValueBytes)
+            throw ServiceError(ErrorCode::ValueTooLong, "the value of a key has more than " +
+                                                            std::to_string(settings_.maxValueBytes) + " bytes");
+    }
+    for (const auto& key : update.remove) checkKey(key);
+    if (store_.updateData(caller.playerId, update) == DataUpdateResult::TooLarge)
+        throw ServiceError(ErrorCode::DataTooLarge, "the player's data would pass " +
+                                                        std::to_string(settings_.maxTotalDataBytes) + " bytes");
+    return Json::object();
+}
+
+Json Service::fetchInventory(const Json& args, const Caller& caller) {
+    Args{args};
+    const auto stored = store_.balances(caller.playerId);
+    Json currencies = Json::object();
+    for (const auto& [code, start] : settings_.startingBalances) {
+        const auto it = stored.find(code);
+        currencies[code] = it == stored.end() ? 0 : it->second;
+    }
+    // Nothing in this title grants items, so the inventory is always empty.
+    return Json{{"Inventory", Json::array()}, {"VirtualCurrency", currencies},
+                {"VirtualCurrencyRechargeTimes", Json::object()}};
+}
+
+Json Service::addCurrency(const Json& args, const Caller& caller) { return changeCurrency(args, caller, true); }
+Json Service::subtractCurrency(const Json& args, const Caller& caller) { return changeCurrency(args, caller, false); }
+
+Json Service::changeCurrency(const Json& args, const Caller& caller, bool add) {
+    const Args a(args);
+    const std::string code = a.text("currency");
+    if (!settings_.startingBalances.count(code)) invalid("currency is not a currency of this title");
+    const std::int64_t amount = a.integer("amount");
+    if (amount < 0 || amount > INT32_MAX) invalid("amount must be 0 to 2147483647");
+    // A balance may go below zero; the int32 range is the only bound.
+    const auto balance = store_.changeBalance(caller.playerId, code, add ? amount : -amount, INT32_MIN, INT32_MAX);
+    if (!balance) throw ServiceError(ErrorCode::OutOfRange, "the balance would leave the int32 range");
+    return Json{{"PlayFabId", caller.playerId}, {"VirtualCurrency", code}, {"BalanceChange", add ? amount : -amount},
+                {"Balance", *balance}};
+}
+
+Json Service::updateStatistics(const Json& args, const Caller& caller) {
+    const Args a(args);
+    const std::string name = a.text("statisticName");
+    checkName(name, "statisticName");
+    const std::int64_t value = a.integer("statisticValue");
+    if (value < INT32_MIN || value > INT32_MAX) invalid("statisticValue must fit in 32 bits");
+    const auto it = settings_.statisticAggregation.find(name);
+    const Aggregation aggregation = it == settings_.statisticAggregation.end() ? Aggregation::Last : it->second;
+    const auto stored =
+        store_.updateStatistic(caller.playerId, name, static_cast<std::int32_t>(value), aggregation, clock_());
+    if (!stored) throw ServiceError(ErrorCode::OutOfRange, "the statistic would leave the int32 range");
+    return Json{{"StatisticName", name}, {"Value", *stored}};
+}
+
+}  // namespace backend

@@ -1,0 +1,693 @@
+#include "backend/sqlite_store.hpp"
+
+#include <sqlite3.h>
+
+#include <string_view>
+
+#include "backend/errors.hpp"
+#include "backend/text_checks.hpp"
+
+namespace backend {
+namespace {
+
+[[noreturn]] void fail(sqlite3* db, const char* what) {
+    // SQLite's messages name tables and columns, never bound values.
+    throw ServiceError(ErrorCode::ServiceUnavailable, std::string("storage ") + what + ": " + sqlite3_errmsg(db));
+}
+
+Conflict conflictFrom(sqlite3* db) {
+    const std::string_view msg = sqlite3_errmsg(db);
+    if (msg.find("players.id") != std::string_view::npos) return Conflict::PlayerId;
+    if (msg.find("players.device_id") != std::string_view::npos) return Conflict::Device;
+    if (msg.find("players.email_fold") != std::string_view::npos) return Conflict::Email;
+    if (msg.find("players.name_fold") != std::string_view::npos) return Conflict::DisplayName;
+    if (msg.find("players.social_id") != std::string_view::npos) return Conflict::Social;
+    fail(db, "constraint");
+}
+
+const char* kSchema = R"SQL(
+CREATE TABLE IF NOT EXISTS players (
+  id TEXT PRIMARY KEY,
+  created_ms INTEGER NOT NULL,
+  device_id TEXT UNIQUE,
+  email TEXT,
+  email_fold TEXT UNIQUE,
+  password_hash TEXT,
+  display_name TEXT,
+  name_fold TEXT UNIQUE,
+  avatar_url TEXT NOT NULL DEFAULT '',
+  social_id TEXT UNIQUE,
+  country_code TEXT NOT NULL DEFAULT ''
+);
+CREATE TABLE IF NOT EXISTS sessions (
+  digest TEXT PRIMARY KEY, player_id TEXT NOT NULL, expires_ms INTEGER NOT NULL
+) WITHOUT ROWID;
+CREATE TABLE IF NOT EXISTS player_data (
+  player_id TEXT NOT NULL, key TEXT NOT NULL, value TEXT NOT NULL, updated_ms INTEGER NOT NULL,
+  public INTEGER NOT NULL, PRIMARY KEY (player_id, key)
+) WITHOUT ROWID;
+CREATE TABLE IF NOT EXISTS currencies (
+  player_id TEXT NOT NULL, code TEXT NOT NULL, balance INTEGER NOT NULL, PRIMARY KEY (player_id, code)
+) WITHOUT ROWID;
+CREATE TABLE IF NOT EXISTS statistics (
+  player_id TEXT NOT NULL, name TEXT NOT NULL, value INTEGER NOT NULL, updated_ms INTEGER NOT NULL,
+  PRIMARY KEY (player_id, name)
+) WITHOUT ROWID;
+CREATE INDEX IF NOT EXISTS statistics_rank ON statistics (name, value DESC, player_id);
+CREATE TABLE IF NOT EXISTS identities (
+  id TEXT PRIMARY KEY, key_digest TEXT UNIQUE, first_name TEXT NOT NULL, last_name TEXT NOT NULL,
+  email TEXT NOT NULL, picture_url TEXT NOT NULL
+);
+CREATE TABLE IF NOT EXISTS friendships (a TEXT NOT NULL, b TEXT NOT NULL, PRIMARY KEY (a, b)) WITHOUT ROWID;
+CREATE TABLE IF NOT EXISTS social_tokens (
+  digest TEXT PRIMARY KEY, identity_id TEXT NOT NULL, expires_ms INTEGER NOT NULL
+) WITHOUT ROWID;
+CREATE TABLE IF NOT EXISTS pushes (
+  id INTEGER PRIMARY KEY AUTOINCREMENT, sender_id TEXT NOT NULL, target_id TEXT NOT NULL,
+  subject TEXT NOT NULL, message TEXT NOT NULL, created_ms INTEGER NOT NULL
+);
+CREATE INDEX IF NOT EXISTS pushes_target ON pushes (target_id, id);
+CREATE TABLE IF NOT EXISTS outbox (
+  id INTEGER PRIMARY KEY AUTOINCREMENT, to_addr TEXT NOT NULL, from_addr TEXT NOT NULL,
+  subject TEXT NOT NULL, body TEXT NOT NULL, created_ms INTEGER NOT NULL
+);
+CREATE TABLE IF NOT EXISTS recovery_tokens (
+  digest TEXT PRIMARY KEY, player_id TEXT NOT NULL, expires_ms INTEGER NOT NULL
+) WITHOUT ROWID;
+CREATE TABLE IF NOT EXISTS title_data (key TEXT PRIMARY KEY, value TEXT NOT NULL) WITHOUT ROWID;
+)SQL";
+
+const char* kPlayerColumns =
+    "id, created_ms, COALESCE(display_name,''), avatar_url, COALESCE(email,''), COALESCE(password_hash,''), "
+    "COALESCE(social_id,''), country_code";
+
+}  // namespace
+
+// A prepared statement, reset and unbound after every use.
+class SqliteStore::Statement {
+public:
+    Statement(sqlite3* db, const std::string& sql) : db_(db) {
+        if (sqlite3_prepare_v3(db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr) != SQLITE_OK)
+            fail(db, "prepare");
+    }
+    ~Statement() { sqlite3_finalize(stmt_); }
+
+    Statement& bind(int i, const std::string& v) {
+        check(sqlite3_bind_text(stmt_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT));
+        return *this;
+    }
+    Statement& bind(int i, const std::optional<std::string>& v) {
+        if (v) return bind(i, *v);
+        check(sqlite3_bind_null(stmt_, i));
+        return *this;
+    }
+    Statement& bind(int i, std::int64_t v) {
+        check(sqlite3_bind_int64(stmt_, i, v));
+        return *this;
+    }
+    // True while a row is ready.
+    bool step() {
+        const int rc = sqlite3_step(stmt_);
+        if (rc == SQLITE_ROW) return true;
+        if (rc == SQLITE_DONE) return false;
+        lastError_ = rc;
+        if ((rc & 0xFF) == SQLITE_CONSTRAINT) throw ConstraintFailed{};
+        fail(db_, "step");
+    }
+    void run() {
+        while (step()) {
+        }
+    }
+    std::string text(int col) const {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col));
+        return p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, col))) : std::string();
+    }
+    std::int64_t integer(int col) const { return sqlite3_column_int64(stmt_, col); }
+    bool isNull(int col) const { return sqlite3_column_type(stmt_, col) == SQLITE_NULL; }
+    void reset() {
+        sqlite3_reset(stmt_);
+        sqlite3_clear_bindings(stmt_);
+    }
+
+    struct ConstraintFailed {};
+
+private:
+    void check(int rc) {
+        if (rc != SQLITE_OK) fail(db_, "bind");
+    }
+    sqlite3* db_;
+    sqlite3_stmt* stmt_ = nullptr;
+    int lastError_ = 0;
+};
+
+namespace {
+
+// Resets the statement when the scope ends, whatever happened.
+struct Use {
+    SqliteStore::Statement& s;
+    ~Use() { s.reset(); }
+    SqliteStore::Statement* operator->() { return &s; }
+};
+
+PlayerRecord readPlayer(const SqliteStore::Statement& s) {
+    PlayerRecord p;
+    p.id = s.text(0);
+    p.createdMs = s.integer(1);
+    p.displayName = s.text(2);
+    p.avatarUrl = s.text(3);
+    p.email = s.text(4);
+    p.passwordHash = s.text(5);
+    p.socialId = s.text(6);
+    p.countryCode = s.text(7);
+    return p;
+}
+
+}  // namespace
+
+SqliteStore::SqliteStore(const std::string& path) {
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
+    if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
+        const std::string msg = db_ ? sqlite3_errmsg(db_) : "out of memory";
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw ServiceError(ErrorCode::ServiceUnavailable, "storage open: " + msg);
+    }
+    sqlite3_busy_timeout(db_, 5000);
+    // WAL with FULL sync: a commit is on disk before it returns, so an acknowledged write
+    // survives a crash or power loss.
+    exec("PRAGMA journal_mode=WAL");
+    exec("PRAGMA synchronous=FULL");
+    exec("PRAGMA foreign_keys=ON");
+    exec(kSchema);
+}
+
+SqliteStore::~SqliteStore() {
+    statements_.clear();
+    sqlite3_close(db_);
+}
+
+void SqliteStore::exec(const char* sql) {
+    char* err = nullptr;
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, &err) != SQLITE_OK) {
+        const std::string msg = err ? err : "unknown";
+        sqlite3_free(err);
+        throw ServiceError(ErrorCode::ServiceUnavailable, "storage: " + msg);
+    }
+}
+
+SqliteStore::Statement& SqliteStore::prepare(const char* sql) {
+    auto& slot = statements_[sql];
+    if (!slot) slot = std::make_unique<Statement>(db_, sql);
+    return *slot;
+}
+
+namespace {
+// BEGIN IMMEDIATE ... COMMIT, rolled back when left without commit.
+class Transaction {
+public:
+    explicit Transaction(sqlite3* db) : db_(db) { run("BEGIN IMMEDIATE"); }
+    ~Transaction() {
+        if (open_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    void commit() {
+        run("COMMIT");
+        open_ = false;
+    }
+
+private:
+    void run(const char* sql) {
+        if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) fail(db_, sql);
+    }
+    sqlite3* db_;
+    bool open_ = true;
+};
+}  // namespace
+
+// ---- accounts
+
+Conflict SqliteStore::createPlayer(const NewPlayer& player) {
+    std::lock_guard lock(mutex_);
+    Transaction tx(db_);
+    try {
+        Use s{prepare(
+            "INSERT INTO players (id, created_ms, device_id, email, email_fold, password_hash, display_name, "
+            "name_fold, social_id) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)")};
+        s->bind(1, player.id).bind(2, player.createdMs).bind(3, player.deviceId).bind(4, player.email);
+        s->bind(5, player.email ? std::optional(foldCase(*player.email)) : std::nullopt);
+        s->bind(6, player.passwordHash).bind(7, player.displayName);
+        s->bind(8, player.displayName ? std::optional(foldCase(*player.displayName)) : std::nullopt);
+        s->bind(9, player.socialId);
+        s->run();
+    } catch (const Statement::ConstraintFailed&) {
+        return conflictFrom(db_);
+    }
+    for (const auto& [code, balance] : player.balances) {
+        Use s{prepare("INSERT INTO currencies (player_id, code, balance) VALUES (?1, ?2, ?3)")};
+        s->bind(1, player.id).bind(2, code).bind(3, static_cast<std::int64_t>(balance)).run();
+    }
+    tx.commit();
+    return Conflict::None;
+}
+
+std::optional<PlayerRecord> SqliteStore::onePlayer(const char* sql, const std::string& value) {
+    std::lock_guard lock(mutex_);
+    Use s{prepare(sql)};
+    s->bind(1, value);
+    if (!s->step()) return std::nullopt;
+    return readPlayer(s.s);
+}
+
+std::optional<PlayerRecord> SqliteStore::playerById(const std::string& id) {
+    static const std::string sql = std::string("SELECT ") + kPlayerColumns + " FROM players WHERE id = ?1";
+    return onePlayer(sql.c_str(), id);
+}
+std::optional<PlayerRecord> SqliteStore::playerByDevice(const std::string& deviceId) {
+    static const std::string sql = std::string("SELECT ") + kPlayerColumns + " FROM players WHERE device_id = ?1";
+    return onePlayer(sql.c_str(), deviceId);
+}
+std::optional<PlayerRecord> SqliteStore::playerByEmail(const std::string& email) {
+    static const std::string sql = std::string("SELECT ") + kPlayerColumns + " FROM players WHERE email_fold = ?1";
+    return onePlayer(sql.c_str(), foldCase(email));
+}
+std::optional<PlayerRecord> SqliteStore::playerBySocial(const std::string& socialId) {
+    static const std::string sql = std::string("SELECT ") + kPlayerColumns + " FROM players WHERE social_id = ?1";
+    return onePlayer(sql.c_str(), socialId);
+}
+
+std::vector<PlayerRecord> SqliteStore::playersById(const std::vector<std::string>& ids) {
+    std::vector<PlayerRecord> out;
+    for (const auto& id : ids)
+        if (auto p = playerById(id)) out.push_back(std::move(*p));
+    return out;
+}
+
+std::vector<PlayerRecord> SqliteStore::playersBySocial(const std::vector<std::string>& socialIds) {
+    std::vector<PlayerRecord> out;
+    for (const auto& id : socialIds)
+        if (auto p = playerBySocial(id)) out.push_back(std::move(*p));
+    return out;
+}
+
+Conflict SqliteStore::setDisplayName(const std::string& playerId, const std::string& name) {
+    std::lock_guard lock(mutex_);
+    try {
+        Use s{prepare("UPDATE players SET display_name = ?2, name_fold = ?3 WHERE id = ?1")};
+        s->bind(1, playerId).bind(2, name).bind(3, foldCase(name)).run();
+    } catch (const Statement::ConstraintFailed&) {
+        return conflictFrom(db_);
+    }
+    return Conflict::None;
+}
+
+void SqliteStore::setAvatarUrl(const std::string& playerId, const std::string& url) {
+    std::lock_guard lock(mutex_);
+    Use s{prepare("UPDATE players SET avatar_url = ?2 WHERE id = ?1")};
+    s->bind(1, playerId).bind(2, url).run();
+}
+
+void SqliteStore::setPasswordHash(const std::string& playerId, const std::string& hash) {
+    std::lock_guard lock(mutex_);
+    Use s{prepare("UPDATE players SET password_hash = ?2 WHERE id = ?1")};
+    s->bind(1, playerId).bind(2, hash).run();
+}
+
+void SqliteStore::setCountryCode(const std::string& playerId, const std::string& code) {
+    std::lock_guard lock(mutex_);
+    Use s{prepare("UPDATE players SET country_code = ?2 WHERE id = ?1")};
+    s->bind(1, playerId).bind(2, code).run();
+}
+
+Conflict SqliteStore::linkSocial(const std::string& playerId, const std::string& socialId, bool force) {
+    std::lock_guard lock(mutex_);
+    Transaction tx(db_);
+    {
+        Use s{prepare("SELECT id FROM players WHERE social_id = ?1")};
+        s->bind(1, socialId);
+        if (s->step() && s->text(0) != playerId) {
+            if (!force) return Conflict::Social;
+            const std::string holder = s->text(0);
+            Use u{prepare("UPDATE players SET social_id = NULL WHERE id = ?1")};
+            u->bind(1, holder).run();
+        }
+    }
+    Use s{prepare("UPDATE players SET social_id = ?2 WHERE id = ?1")};
+    s->bind(1, playerId).bind(2, socialId).run();
+    tx.commit();
+    return Conflict::None;
+}
+
+// ---- sessions
+
+void SqliteStore::putSession(const std::string& digest, const std::string& playerId, std::int64_t expiresMs) {
+    std::lock_guard lock(mutex_);
+    Use s{prepare("INSERT OR REPLACE INTO sessions (digest, player_id, expires_ms) VALUES (?1, ?2, ?3)")};
+    s->bind(1, digest).bind(2, playerId).bind(3, expiresMs).run();
+}
+
+std::optional<std::string> SqliteStore::sessionPlayer(const std::string& digest, std::int64_t nowMs) {
+    std::lock_guard lock(mutex_);
+    Use s{prepare("SELECT player_id FROM sessions WHERE digest = ?1 AND expires_ms > ?2")};
+    s->bind(1, digest).bind(2, nowMs);
+    if (!s->step()) return std::nullopt;
+    return s->text(0);
+}
+
+void SqliteStore::dropExpiredSessions(std::int64_t nowMs) {
+    std::lock_guard lock(mutex_);
+    Use s{prepare("DELETE FROM sessions WHERE expires_ms <= ?1")};
+    s->bind(1, nowMs).run();
+}
+
+// ---- player data
+
+std::vector<DataEntry> SqliteStore::readData(const std::string& playerId,
+                                             const std::optional<std::vector<std::string>>& keys) {
+    std::lock_guard lock(mutex_);
+    std::vector<DataEntry> out;
+    auto read = [&](Statement& s) {
+        DataEntry e;
+        e.key = s.text(0);
+        e.value = s.text(1);
+        e.updatedMs = s.integer(2);
+        e.permission = s.integer(3) ? Permission::Public : Permission::Private;
+        out.push_back(std::move(e));
+    };
+    if (!keys) {
+        Use s{prepare("SELECT key, value, updated_ms, public FROM player_data WHERE player_id = ?1 ORDER BY key")};
+        s->bind(1, playerId);
+        while (s->step()) read(s.s);
+        return out;
+    }
+    for (const auto& key : *keys) {
+        Use s{prepare("SELECT key, value, updated_ms, public FROM player_data WHERE player_id = ?1 AND key = ?2")};
+        s->bind(1, playerId).bind(2, key);
+        if (s->step()) read(s.s);
+    }
+    return out;
+}
+
+DataUpdateResult SqliteStore::updateData(const std::string& playerId, const DataUpdate& update) {
+    std::lock_guard lock(mutex_);
+    Transaction tx(db_);
+    for (const auto& key : update.remove) {
+        Use s{prepare("DELETE FROM player_data WHERE player_id = ?1 AND key = ?2")};
+        s->bind(1, playerId).bind(2, key).run();
+    }
+    for (const auto& [key, value] : update.set) {
+        Use s{prepare(
+            "INSERT INTO player_data (player_id, key, value, updated_ms, public) VALUES (?1, ?2, ?3, ?4, ?5) "
+            "ON CONFLICT (player_id, key) DO UPDATE SET value = excluded.value, updated_ms = excluded.updated_ms, "
+            "public = excluded.public")};
+        s->bind(1, playerId).bind(2, key).bind(3, value).bind(4, update.nowMs);
+        s->bind(5, static_cast<std::int64_t>(update.permission == Permission::Public));
+        s->run();
+    }
+    {
+        Use s{prepare(
+            "SELECT COALESCE(SUM(length(CAST(key AS BLOB)) + length(CAST(value AS BLOB))), 0) FROM player_data "
+            "WHERE player_id = ?1")};
+        s->bind(1, playerId);
+        s->step();
+        if (static_cast<std::size_t>(s->integer(0)) > update.maxTotalBytes) return DataUpdateResult::TooLarge;
+    }
+    tx.commit();
+    return DataUpdateResult::Ok;
+}
+
+// ---- currencies
+
+std::map<std::string, std::int64_t> SqliteStore::balances(const std::string& playerId) {
+    std::lock_guard lock(mutex_);
+    std::map<std::string, std::int64_t> out;
+    Use s{prepare("SELECT code, balance FROM currencies WHERE player_id = ?1")};
+    s->bind(1, playerId);
+    while (s->step()) out[s->text(0)] = s->integer(1);
+    return out;
+}
+
+std::optional<std::int64_t> SqliteStore::changeBalance(const std::string& playerId, const std::string& code,
+                                                       std::int64_t delta, std::int64_t minimum,
+                                                       std::int64_t maximum) {
+    std::lock_guard lock(mutex_);
+    Transaction tx(db_);
+    {
+        Use s{prepare("INSERT OR IGNORE INTO currencies (player_id, code, balance) VALUES (?1, ?2, 0)")};
+        s->bind(1, playerId).bind(2, code).run();
+    }
+    Use s{prepare(
+        "UPDATE currencies SET balance = balance + ?3 WHERE player_id = ?1 AND code = ?2 "
+        "AND balance + ?3 BETWEEN ?4 AND ?5 RETURNING balance")};
+    s->bind(1, playerId).bind(2, code).bind(3, delta).bind(4, minimum).bind(5, maximum);
+    if (!s->step()) return std::nullopt;
+    const std::int64_t balance = s->integer(0);
+    s->run();
+    s.s.reset();
+    tx.commit();
+    return balance;
+}
+
+// ---- statistics
+
+std::optional<std::int32_t> SqliteStore::updateStatistic(const std::string& playerId, const std::string& name,
+                                                         std::int32_t value, Aggregation aggregation,
+                                                         std::int64_t nowMs) {
+    std::lock_guard lock(mutex_);
+    Transaction tx(db_);
+    std::int64_t next = value;
+    if (aggregation == Aggregation::Sum) {
+        Use s{prepare("SELECT value FROM statistics WHERE player_id = ?1 AND name = ?2")};
+        s->bind(1, playerId).bind(2, name);
+        if (s->step()) next += s->integer(0);
+    }
+    if (next > INT32_MAX || next < INT32_MIN) return std::nullopt;
+    Use s{prepare(
+        "INSERT INTO statistics (player_id, name, value, updated_ms) VALUES (?1, ?2, ?3, ?4) "
+        "ON CONFLICT (player_id, name) DO UPDATE SET value = excluded.value, updated_ms = excluded.updated_ms")};
+    s->bind(1, playerId).bind(2, name).bind(3, next).bind(4, nowMs).run();
+    s.s.reset();
+    tx.commit();
+    return static_cast<std::int32_t>(next);
+}
+
+std::vector<std::pair<std::string, std::int32_t>> SqliteStore::statisticsOf(const std::string& playerId) {
+    std::lock_guard lock(mutex_);
+    std::vector<std::pair<std::string, std::int32_t>> out;
+    Use s{prepare("SELECT name, value FROM statistics WHERE player_id = ?1 ORDER BY name")};
+    s->bind(1, playerId);
+    while (s->step()) out.emplace_back(s->text(0), static_cast<std::int32_t>(s->integer(1)));
+    return out;
+}
+
+std::vector<StatRow> SqliteStore::leaderboard(const std::string& name, std::int64_t start, std::int64_t count) {
+    std::lock_guard lock(mutex_);
+    std::vector<StatRow> out;
+    Use s{prepare(
+        "SELECT player_id, value FROM statistics WHERE name = ?1 ORDER BY value DESC, player_id ASC "
+        "LIMIT ?2 OFFSET ?3")};
+    s->bind(1, name).bind(2, count).bind(3, start);
+    while (s->step()) out.push_back({s->text(0), static_cast<std::int32_t>(s->integer(1))});
+    return out;
+}
+
+std::int64_t SqliteStore::leaderboardSize(const std::string& name) {
+    std::lock_guard lock(mutex_);
+    Use s{prepare("SELECT COUNT(*) FROM statistics WHERE name = ?1")};
+    s->bind(1, name);
+    s->step();
+    return s->integer(0);
+}
+
+std::optional<std::pair<std::int64_t, std::int32_t>> SqliteStore::rankOf(const std::string& name,
+                                                                         const std::string& playerId) {
+    std::lock_guard lock(mutex_);
+    std::int64_t value;
+    {
+        Use s{prepare("SELECT value FROM statistics WHERE player_id = ?1 AND name = ?2")};
+        s->bind(1, playerId).bind(2, name);
+        if (!s->step()) return std::nullopt;
+        value = s->integer(0);
+    }
+    Use s{prepare(
+        "SELECT COUNT(*) FROM statistics WHERE name = ?1 AND (value > ?2 OR (value = ?2 AND player_id < ?3))")};
+    s->bind(1, name).bind(2, value).bind(3, playerId);
+    s->step();
+    return std::make_pair(s->integer(0), static_cast<std::int32_t>(value));
+}
+
+std::vector<StatRow> SqliteStore::statisticAmong(const std::string& name, const std::vector<std::string>& playerIds) {
+    std::lock_guard lock(mutex_);
+    std::vector<StatRow> out;
+    for (const auto& id : playerIds) {
+        Use s{prepare("SELECT value FROM statistics WHERE player_id = ?1 AND name = ?2")};
+        s->bind(1, id).bind(2, name);
+        if (s->step()) out.push_back({id, static_cast<std::int32_t>(s->integer(0))});
+    }
+    return out;
+}
+
+// ---- social directory
+
+namespace {
+SocialIdentity readIdentity(const SqliteStore::Statement& s) {
+    return SocialIdentity{s.text(0), s.text(1), s.text(2), s.text(3), s.text(4), s.text(5)};
+}
+}  // namespace
+
+void SqliteStore::createIdentity(const SocialIdentity& identity) {
+    std::lock_guard lock(mutex_);
+    Use s{prepare(
+        "INSERT INTO identities (id, key_digest, first_name, last_name, email, picture_url) "
+        "VALUES (?1, ?2, ?3, ?4, ?5, ?6)")};
+    s->bind(1, identity.id)
+        .bind(2, identity.keyDigest.empty() ? std::nullopt : std::optional(identity.keyDigest))
+        .bind(3, identity.firstName)
+        .bind(4, identity.lastName)
+        .bind(5, identity.email)
+        .bind(6, identity.pictureUrl);
+    try {
+        s->run();
+    } catch (const Statement::ConstraintFailed&) {
+        fail(db_, "identity exists");
+    }
+}
+
+std::optional<SocialIdentity> SqliteStore::identityById(const std::string& id) {
+    std::lock_guard lock(mutex_);
+    Use s{prepare(
+        "SELECT id, COALESCE(key_digest,''), first_name, last_name, email, picture_url FROM identities WHERE id = ?1")};
+    s->bind(1, id);
+    if (!s->step()) return std::nullopt;
+    return readIdentity(s.s);
+}
+
+std::optional<SocialIdentity> SqliteStore::identityByKey(const std::string& keyDigest) {
+    std::lock_guard lock(mutex_);
+    Use s{prepare(
+        "SELECT id, COALESCE(key_digest,''), first_name, last_name, email, picture_url FROM identities "
+        "WHERE key_digest = ?1")};
+    s->bind(1, keyDigest);
+    if (!s->step()) return std::nullopt;
+    return readIdentity(s.s);
+}
+
+void SqliteStore::updateIdentity(const SocialIdentity& identity) {
+    std::lock_guard lock(mutex_);
+    Use s{prepare(
+        "UPDATE identities SET first_name = ?2, last_name = ?3, email = ?4, picture_url = ?5 WHERE id = ?1")};
+    s->bind(1, identity.id).bind(2, identity.firstName).bind(3, identity.lastName).bind(4, identity.email);
+    s->bind(5, identity.pictureUrl).run();
+}
+
+void SqliteStore::addFriendship(const std::string& a, const std::string& b) {
+    std::lock_guard lock(mutex_);
+    Transaction tx(db_);
+    for (const auto& [x, y] : {std::pair(a, b), std::pair(b, a)}) {
+        Use s{prepare("INSERT OR IGNORE INTO friendships (a, b) VALUES (?1, ?2)")};
+        s->bind(1, x).bind(2, y).run();
+    }
+    tx.commit();
+}
+
+std::vector<std::string> SqliteStore::friendsOf(const std::string& identityId) {
+    std::lock_guard lock(mutex_);
+    std::vector<std::string> out;
+    Use s{prepare("SELECT b FROM friendships WHERE a = ?1 ORDER BY b")};
+    s->bind(1, identityId);
+    while (s->step()) out.push_back(s->text(0));
+    return out;
+}
+
+void SqliteStore::putSocialToken(const std::string& digest, const std::string& identityId, std::int64_t expiresMs) {
+    std::lock_guard lock(mutex_);
+    Use s{prepare("INSERT OR REPLACE INTO social_tokens (digest, identity_id, expires_ms) VALUES (?1, ?2, ?3)")};
+    s->bind(1, digest).bind(2, identityId).bind(3, expiresMs).run();
+}
+
+std::optional<std::string> SqliteStore::socialTokenIdentity(const std::string& digest, std::int64_t nowMs) {
+    std::lock_guard lock(mutex_);
+    Use s{prepare("SELECT identity_id FROM social_tokens WHERE digest = ?1 AND expires_ms > ?2")};
+    s->bind(1, digest).bind(2, nowMs);
+    if (!s->step()) return std::nullopt;
+    return s->text(0);
+}
+
+// ---- push, outbox, recovery, title data
+
+void SqliteStore::addPush(const PushMessage& m) {
+    std::lock_guard lock(mutex_);
+    Use s{prepare(
+        "INSERT INTO pushes (sender_id, target_id, subject, message, created_ms) VALUES (?1, ?2, ?3, ?4, ?5)")};
+    s->bind(1, m.senderId).bind(2, m.targetId).bind(3, m.subject).bind(4, m.message).bind(5, m.createdMs).run();
+}
+
+std::vector<PushMessage> SqliteStore::takePushes(const std::string& targetId, std::size_t max) {
+    std::lock_guard lock(mutex_);
+    Transaction tx(db_);
+    std::vector<PushMessage> out;
+    {
+        Use s{prepare(
+            "SELECT id, sender_id, target_id, subject, message, created_ms FROM pushes WHERE target_id = ?1 "
+            "ORDER BY id LIMIT ?2")};
+        s->bind(1, targetId).bind(2, static_cast<std::int64_t>(max));
+        while (s->step()) out.push_back({s->integer(0), s->text(1), s->text(2), s->text(3), s->text(4), s->integer(5)});
+    }
+    for (const auto& m : out) {
+        Use s{prepare("DELETE FROM pushes WHERE id = ?1")};
+        s->bind(1, m.id).run();
+    }
+    tx.commit();
+    return out;
+}
+
+void SqliteStore::addMail(const OutboxMail& m) {
+    std::lock_guard lock(mutex_);
+    Use s{prepare(
+        "INSERT INTO outbox (to_addr, from_addr, subject, body, created_ms) VALUES (?1, ?2, ?3, ?4, ?5)")};
+    s->bind(1, m.to).bind(2, m.from).bind(3, m.subject).bind(4, m.body).bind(5, m.createdMs).run();
+}
+
+std::vector<OutboxMail> SqliteStore::mails() {
+    std::lock_guard lock(mutex_);
+    std::vector<OutboxMail> out;
+    Use s{prepare("SELECT id, to_addr, from_addr, subject, body, created_ms FROM outbox ORDER BY id")};
+    while (s->step()) out.push_back({s->integer(0), s->text(1), s->text(2), s->text(3), s->text(4), s->integer(5)});
+    return out;
+}
+
+void SqliteStore::putRecoveryToken(const std::string& digest, const std::string& playerId, std::int64_t expiresMs) {
+    std::lock_guard lock(mutex_);
+    Use s{prepare("INSERT OR REPLACE INTO recovery_tokens (digest, player_id, expires_ms) VALUES (?1, ?2, ?3)")};
+    s->bind(1, digest).bind(2, playerId).bind(3, expiresMs).run();
+}
+
+std::optional<std::string> SqliteStore::takeRecoveryToken(const std::string& digest, std::int64_t nowMs) {
+    std::lock_guard lock(mutex_);
+    Transaction tx(db_);
+    std::optional<std::string> player;
+    {
+        Use s{prepare("SELECT player_id FROM recovery_tokens WHERE digest = ?1 AND expires_ms > ?2")};
+        s->bind(1, digest).bind(2, nowMs);
+        if (s->step()) player = s->text(0);
+    }
+    Use s{prepare("DELETE FROM recovery_tokens WHERE digest = ?1 OR expires_ms <= ?2")};
+    s->bind(1, digest).bind(2, nowMs).run();
+    s.s.reset();
+    tx.commit();
+    return player;
+}
+
+std::optional<std::string> SqliteStore::titleData(const std::string& key) {
+    std::lock_guard lock(mutex_);
+    Use s{prepare("SELECT value FROM title_data WHERE key = ?1")};
+    s->bind(1, key);
+    if (!s->step()) return std::nullopt;
+    return s->text(0);
+}
+
+void SqliteStore::setTitleData(const std::string& key, const std::string& value) {
+    std::lock_guard lock(mutex_);
+    Use s{prepare("INSERT OR REPLACE INTO title_data (key, value) VALUES (?1, ?2)")};
+    s->bind(1, key).bind(2, value).run();
+}
+
+}  // namespace backend

@@ -1,0 +1,169 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "backend/settings.hpp"
+
+namespace backend {
+
+enum class Permission { Private, Public };
+
+struct PlayerRecord {
+    std::string id;
+    std::int64_t createdMs = 0;
+    std::string displayName;
+    std::string avatarUrl;
+    std::string email;
+    std::string passwordHash;
+    std::string socialId;     // linked social identity; empty when none
+    std::string countryCode;  // two letters; empty when unknown
+};
+
+// What a new account starts with. Empty optional fields stay unset (NULL), so the unique
+// indexes only compare accounts that have the value.
+struct NewPlayer {
+    std::string id;
+    std::int64_t createdMs = 0;
+    std::optional<std::string> deviceId;
+    std::optional<std::string> email;
+    std::optional<std::string> passwordHash;
+    std::optional<std::string> displayName;
+    std::optional<std::string> socialId;
+    std::map<std::string, std::int32_t> balances;
+};
+
+// Which unique value an insert or update collided with.
+enum class Conflict { None, PlayerId, Device, Email, DisplayName, Social };
+
+struct DataEntry {
+    std::string key;
+    std::string value;
+    std::int64_t updatedMs = 0;
+    Permission permission = Permission::Private;
+};
+
+struct DataUpdate {
+    std::vector<std::pair<std::string, std::string>> set;
+    std::vector<std::string> remove;
+    Permission permission = Permission::Private;
+    std::int64_t nowMs = 0;
+    std::size_t maxTotalBytes = 0;  // keys and values of the player after the update
+};
+
+enum class DataUpdateResult { Ok, TooLarge };
+
+struct StatRow {
+    std::string playerId;
+    std::int32_t value = 0;
+};
+
+struct SocialIdentity {
+    std::string id;
+    std::string keyDigest;  // digest of the device-held secret that signs this identity in
+    std::string firstName;
+    std::string lastName;
+    std::string email;
+    std::string pictureUrl;
+};
+
+struct PushMessage {
+    std::int64_t id = 0;
+    std::string senderId;
+    std::string targetId;
+    std::string subject;
+    std::string message;
+    std::int64_t createdMs = 0;
+};
+
+struct OutboxMail {
+    std::int64_t id = 0;
+    std::string to;
+    std::string from;
+    std::string subject;
+    std::string body;
+    std::int64_t createdMs = 0;
+};
+
+// Everything the service keeps. Each method is atomic on its own and durable once it
+// returns; implementations are safe to call from several threads.
+class Store {
+public:
+    virtual ~Store() = default;
+
+    // Accounts
+    virtual Conflict createPlayer(const NewPlayer& player) = 0;
+    virtual std::optional<PlayerRecord> playerById(const std::string& id) = 0;
+    virtual std::optional<PlayerRecord> playerByDevice(const std::string& deviceId) = 0;
+    virtual std::optional<PlayerRecord> playerByEmail(const std::string& email) = 0;  // case-insensitive
+    virtual std::optional<PlayerRecord> playerBySocial(const std::string& socialId) = 0;
+    virtual std::vector<PlayerRecord> playersById(const std::vector<std::string>& ids) = 0;
+    virtual std::vector<PlayerRecord> playersBySocial(const std::vector<std::string>& socialIds) = 0;
+    virtual Conflict setDisplayName(const std::string& playerId, const std::string& name) = 0;  // case-insensitive unique
+    virtual void setAvatarUrl(const std::string& playerId, const std::string& url) = 0;
+    virtual void setPasswordHash(const std::string& playerId, const std::string& hash) = 0;
+    virtual void setCountryCode(const std::string& playerId, const std::string& code) = 0;
+    // Links the identity to the player. When another player holds it: with force the link
+    // moves here, without it nothing changes and Social is answered.
+    virtual Conflict linkSocial(const std::string& playerId, const std::string& socialId, bool force) = 0;
+
+    // Sessions, by ticket digest
+    virtual void putSession(const std::string& digest, const std::string& playerId, std::int64_t expiresMs) = 0;
+    virtual std::optional<std::string> sessionPlayer(const std::string& digest, std::int64_t nowMs) = 0;
+    virtual void dropExpiredSessions(std::int64_t nowMs) = 0;
+
+    // Player data
+    virtual std::vector<DataEntry> readData(const std::string& playerId,
+                                            const std::optional<std::vector<std::string>>& keys) = 0;
+    virtual DataUpdateResult updateData(const std::string& playerId, const DataUpdate& update) = 0;
+
+    // Currencies. The change is applied only when the result stays within [minimum, maximum].
+    virtual std::map<std::string, std::int64_t> balances(const std::string& playerId) = 0;
+    virtual std::optional<std::int64_t> changeBalance(const std::string& playerId, const std::string& code,
+                                                      std::int64_t delta, std::int64_t minimum,
+                                                      std::int64_t maximum) = 0;
+
+    // Statistics; nullopt when a sum would leave the int32 range (nothing is changed then).
+    virtual std::optional<std::int32_t> updateStatistic(const std::string& playerId, const std::string& name,
+                                                        std::int32_t value, Aggregation aggregation,
+                                                        std::int64_t nowMs) = 0;
+    virtual std::vector<std::pair<std::string, std::int32_t>> statisticsOf(const std::string& playerId) = 0;
+    // Ranked by value, highest first; ties by player id.
+    virtual std::vector<StatRow> leaderboard(const std::string& name, std::int64_t start, std::int64_t count) = 0;
+    virtual std::int64_t leaderboardSize(const std::string& name) = 0;
+    // 0-based position and value of the player; nullopt when the player has no value.
+    virtual std::optional<std::pair<std::int64_t, std::int32_t>> rankOf(const std::string& name,
+                                                                        const std::string& playerId) = 0;
+    virtual std::vector<StatRow> statisticAmong(const std::string& name, const std::vector<std::string>& playerIds) = 0;
+
+    // Social directory
+    virtual void createIdentity(const SocialIdentity& identity) = 0;
+    virtual std::optional<SocialIdentity> identityById(const std::string& id) = 0;
+    virtual std::optional<SocialIdentity> identityByKey(const std::string& keyDigest) = 0;
+    virtual void updateIdentity(const SocialIdentity& identity) = 0;
+    virtual void addFriendship(const std::string& a, const std::string& b) = 0;
+    virtual std::vector<std::string> friendsOf(const std::string& identityId) = 0;
+    virtual void putSocialToken(const std::string& digest, const std::string& identityId, std::int64_t expiresMs) = 0;
+    virtual std::optional<std::string> socialTokenIdentity(const std::string& digest, std::int64_t nowMs) = 0;
+
+    // Push messages waiting for their target; take removes what it answers.
+    virtual void addPush(const PushMessage& message) = 0;
+    virtual std::vector<PushMessage> takePushes(const std::string& targetId, std::size_t max) = 0;
+
+    // Outgoing mail (nothing leaves the machine; the operator reads it here)
+    virtual void addMail(const OutboxMail& mail) = 0;
+    virtual std::vector<OutboxMail> mails() = 0;
+
+    // Password recovery tokens, by digest; take removes the token.
+    virtual void putRecoveryToken(const std::string& digest, const std::string& playerId, std::int64_t expiresMs) = 0;
+    virtual std::optional<std::string> takeRecoveryToken(const std::string& digest, std::int64_t nowMs) = 0;
+
+    // Title data: values the operator sets (catalogs among them)
+    virtual std::optional<std::string> titleData(const std::string& key) = 0;
+    virtual void setTitleData(const std::string& key, const std::string& value) = 0;
+};
+
+}  // namespace backend
