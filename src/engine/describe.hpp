@@ -139,6 +139,7 @@ template <class T>
 const TypeOps& opsFor();
 
 inline std::string jsonKind(const Json& j) { return j.type_name(); }
+double shortestFloat(float v);
 
 template <>
 struct Codec<bool> {
@@ -178,7 +179,12 @@ template <class T>
 struct Codec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static constexpr const char* kind = sizeof(T) > 4 ? "double" : "float";
     static constexpr bool stored = true;
-    static Json toJson(const T& v, const JsonContext&) { return v; }
+    // A float is written with the fewest digits that read back as the same float (0.1, not
+    // 0.10000000149011612).
+    static Json toJson(const T& v, const JsonContext&) {
+        if constexpr (std::is_same_v<T, float>) return shortestFloat(v);
+        else return v;
+    }
     static void fromJson(const Json& j, T& v, const JsonContext&) {
         if (!j.is_number()) throw FieldError("", "expected a number, got " + jsonKind(j));
         v = j.get<T>();

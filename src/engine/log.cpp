@@ -52,6 +52,14 @@ bool Log::contains(std::string_view text, LogLevel level) {
     return false;
 }
 
+bool Log::mentions(std::string_view part, LogLevel level) {
+    auto& s = store();
+    std::lock_guard lock(s.mutex);
+    for (auto& l : s.lines)
+        if (l.level == level && l.text.find(part) != std::string::npos) return true;
+    return false;
+}
+
 bool Log::contains(std::string_view text) {
     return contains(text, LogLevel::Normal) || contains(text, LogLevel::Error);
 }

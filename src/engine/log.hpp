@@ -23,6 +23,8 @@ public:
     static size_t count();
     static bool contains(std::string_view text, LogLevel level);
     static bool contains(std::string_view text);
+    // Some line of that level holds `part` anywhere in it.
+    static bool mentions(std::string_view part, LogLevel level);
     static void clear();
     static void setEcho(bool toStderr);
 

@@ -1,0 +1,30 @@
+#pragma once
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+#include "engine/object.hpp"
+
+namespace eng {
+
+// A scene or prefab file could not be loaded. The message names the file, the object path
+// and the field.
+class SceneError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Scene file: {"objects": [object, ...]}. Prefab file: one object.
+// object: {"name", "active", "tag", "position", "scale", "rect",
+//          "components": [{"type": "Text", "enabled": true, "<field>": value, ...}],
+//          "children": [object, ...]}
+//   or a prefab instance: {"prefab": "Name", "name", "active", "position", "rect",
+//          "set": {"relative/path": {"active": false, "<Component>": {"<field>": value}}},
+//          "children": [object, ...]}
+// A reference is an object path: "/A/B" or "A/B" from the file's roots (a prefab's paths
+// start below its root; "." is the root itself), or {"prefab": "Name"} for a template.
+std::vector<std::unique_ptr<Object>> loadSceneFile(World& w, const std::filesystem::path& file);
+std::unique_ptr<Object> loadPrefabFile(World& w, const std::filesystem::path& file);
+
+}  // namespace eng

@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include "probe.hpp"
+
+using namespace eng;
+
+namespace {
+
+enum class Status { Open = 0, Rented = 1, Broken = 2 };
+
+struct Tenant {
+    std::string name = "nobody";
+    int64_t since = 0;
+    static void describe(Describe<Tenant>& d) {
+        d.field("name", &Tenant::name);
+        d.field("since", &Tenant::since);
+    }
+};
+
+struct Lease {
+    // Declared out of alphabetical order on purpose: the stored form keeps this order.
+    float rent = 1200.5f;
+    int32_t years = 2;
+    bool active = true;
+    Status status = Status::Open;
+    double value = 0.1;
+    std::string note = "x";
+    std::vector<Tenant> tenants;
+    std::vector<std::vector<int>> grid{{1}};         // nested lists are not stored
+    std::map<std::string, bool> requests{{"a", true}};  // maps are not stored
+    Ref<Object> house;
+    Picture picture;
+    Tenant main;
+    static void describe(Describe<Lease>& d) {
+        d.field("rent", &Lease::rent);
+        d.field("years", &Lease::years);
+        d.field("active", &Lease::active);
+        d.field("status", &Lease::status);
+        d.field("value", &Lease::value);
+        d.field("note", &Lease::note);
+        d.field("tenants", &Lease::tenants);
+        d.field("grid", &Lease::grid);
+        d.field("requests", &Lease::requests);
+        d.field("house", &Lease::house);
+        d.field("picture", &Lease::picture);
+        d.field("main", &Lease::main);
+    }
+};
+
+TEST(Records, StoredFormKeepsDeclarationOrder) {
+    World world;
+    Object* h = world.createObject("House");
+    Lease l;
+    l.rent = 0.1f;
+    l.status = Status::Broken;
+    l.tenants = {Tenant{"Ann", 5}};
+    l.house = h;
+    std::string text = toRecordText(l);
+    EXPECT_EQ(text,
+              "{\"rent\":0.1,\"years\":2,\"active\":true,\"status\":2,\"value\":0.1,\"note\":\"x\","
+              "\"tenants\":[{\"name\":\"Ann\",\"since\":5}],\"house\":{\"instanceID\":" +
+                  std::to_string(h->instanceID()) +
+                  "},\"picture\":{\"instanceID\":0},\"main\":{\"name\":\"nobody\",\"since\":0}}");
+}
+
+TEST(Records, ReadingKeepsDefaultsAndIgnoresReferences) {
+    World world;
+    Lease l;
+    ASSERT_TRUE(fromRecordText(R"({"years":5,"house":{"instanceID":77},"tenants":[{"name":"Bo"}],"unknown":1})", l));
+    EXPECT_EQ(l.years, 5);
+    EXPECT_FLOAT_EQ(l.rent, 1200.5f);  // absent: default kept
+    EXPECT_FALSE(l.house);
+    ASSERT_EQ(l.tenants.size(), 1u);
+    EXPECT_EQ(l.tenants[0].name, "Bo");
+    EXPECT_EQ(l.tenants[0].since, 0);
+    // A round trip gives the same text.
+    Lease a;
+    a.note = "quote \" and é";
+    a.value = 1e300;
+    Lease b;
+    ASSERT_TRUE(fromRecordText(toRecordText(a), b));
+    EXPECT_EQ(toRecordText(a), toRecordText(b));
+}
+
+TEST(Records, BadValuesAreRefused) {
+    struct Case {
+        const char* json;
+        const char* where;
+    };
+    for (const Case& c : {Case{R"({"years":"two"})", "years"}, Case{R"({"years":3000000000})", "years"},
+                          Case{R"({"tenants":[{"since":true}]})", "tenants[0].since"},
+                          Case{R"({"years":1.5})", "years"}, Case{"{\"years\":", ""}}) {
+        Lease l;
+        std::string error;
+        EXPECT_FALSE(fromRecordText(c.json, l, &error)) << c.json;
+        EXPECT_NE(error.find(c.where), std::string::npos) << error;
+    }
+}
+
+}  // namespace
