@@ -66,6 +66,7 @@ void World::frame(double dt) {
     postClock_ = clock_.realtime;
 
     input_.beginFrame();
+    for (auto& h : inputHandlers_) guarded("input", nullptr, h);
     runPosted();
     runStarts();
     runUpdates(false);
@@ -82,6 +83,7 @@ void World::frame(double dt) {
             Log::error(e.what());
         }
     }
+    for (auto& h : frameEndHandlers_) guarded("frame end", nullptr, h);
     inFrame_ = false;
 }
 

@@ -42,6 +42,11 @@ public:
     const Clock& clock() const { return clock_; }
     Input& input() { return input_; }
 
+    // Runs right after the input of each frame is applied (the UI's click dispatch).
+    void onInput(std::function<void()> handler) { inputHandlers_.push_back(std::move(handler)); }
+    // Runs at the end of each frame, after destroys (settings flush, rendering).
+    void onFrameEnd(std::function<void()> handler) { frameEndHandlers_.push_back(std::move(handler)); }
+
     // One frame of `dt` unscaled seconds.
     void frame(double dt);
     // The app goes to the background and comes back after `awaySeconds` of real time.
@@ -188,6 +193,7 @@ private:
     void destroyRoutine(Running& r);
     void unload(std::vector<std::unique_ptr<Object>>& roots);
 
+    std::vector<std::function<void()>> inputHandlers_, frameEndHandlers_;
     Options options_;
     Clock clock_;
     Input input_;
