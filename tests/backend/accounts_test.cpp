@@ -1,0 +1,162 @@
+#include <regex>
+
+#include "backend/secrets.hpp"
+#include "service_fixture.hpp"
+
+namespace backend::testing {
+namespace {
+
+class Accounts : public ServiceTest {
+protected:
+    Json signUp(const std::string& name, const std::string& email, const std::string& password) {
+        return ok("SignUpWithEmail",
+                  {{"titleId", "flipstead"}, {"username", name}, {"email", email}, {"password", password}});
+    }
+};
+
+TEST_F(Accounts, DeviceSignInCreatesOnlyWhenAskedAndKeepsTheAccount) {
+    const Json base = {{"titleId", "flipstead"}, {"deviceId", "dev-1"}, {"deviceModel", "pc"}, {"os", "Linux"}};
+    Json noCreate = base;
+    noCreate["createAccount"] = false;
+    EXPECT_EQ(fails("SilentlyAuthenticate", noCreate), kAccountNotFound);
+
+    Json create = base;
+    create["createAccount"] = true;
+    const Json first = ok("SilentlyAuthenticate", create);
+    EXPECT_TRUE(first["NewlyCreated"].get<bool>());
+    EXPECT_EQ(first["PlayFabId"].get<std::string>().size(), 16u);
+    EXPECT_EQ(first["SessionTicket"].get<std::string>().size(), 43u);  // 256 random bits
+
+    const Json again = ok("SilentlyAuthenticate", noCreate);
+    EXPECT_FALSE(again["NewlyCreated"].get<bool>());
+    EXPECT_EQ(again["PlayFabId"], first["PlayFabId"]);
+    EXPECT_NE(again["SessionTicket"], first["SessionTicket"]);
+}
+
+TEST_F(Accounts, SignInsMustNameThisTitle) {
+    for (const Json title : {Json(), Json("other"), Json(5)}) {
+        Json args = {{"deviceId", "dev-1"}, {"createAccount", true}};
+        if (!title.is_null()) args["titleId"] = title;
+        EXPECT_EQ(fails("SilentlyAuthenticate", args), kInvalidParams) << title;
+    }
+}
+
+TEST_F(Accounts, RegistrationAndEmailSignIn) {
+    const Json reg = signUp("Jonathan Smith", "Jon@Example.com", "secret-pw");
+    EXPECT_TRUE(reg["NewlyCreated"].get<bool>());
+    const std::string id = reg["PlayFabId"];
+    EXPECT_EQ(store->playerById(id)->displayName, "Jonathan Smith");
+    // Stored as an argon2id hash, never as the password.
+    EXPECT_EQ(store->playerById(id)->passwordHash.rfind("$argon2id$", 0), 0u);
+
+    const Json login = ok("LoginWithEmail", {{"titleId", "flipstead"}, {"email", "jon@example.com"}, {"password", "secret-pw"}});
+    EXPECT_EQ(login["PlayFabId"], id);
+    EXPECT_FALSE(login["NewlyCreated"].get<bool>());
+
+    struct Case {
+        const char* what;
+        Json args;
+        int code;
+    };
+    const Case cases[] = {
+        {"wrong password", {{"email", "jon@example.com"}, {"password", "secret-px"}}, kInvalidCredentials},
+        {"unknown e-mail", {{"email", "nobody@example.com"}, {"password", "secret-pw"}}, kAccountNotFound},
+        {"malformed e-mail", {{"email", "jon.example.com"}, {"password", "secret-pw"}}, kInvalidParams},
+        {"empty password", {{"email", "jon@example.com"}, {"password", ""}}, kInvalidParams},
+    };
+    for (const auto& c : cases) {
+        Json args = c.args;
+        args["titleId"] = "flipstead";
+        EXPECT_EQ(fails("LoginWithEmail", args), c.code) << c.what;
+    }
+}
+
+TEST_F(Accounts, RegistrationRefusals) {
+    signUp("Jonathan Smith", "jon@example.com", "secret-pw");
+    struct Case {
+        const char* what;
+        const char* name;
+        const char* email;
+        const char* password;
+        int code;
+    };
+    const Case cases[] = {
+        {"e-mail taken, other case", "Other Name", "JON@example.COM", "secret-pw", kEmailTaken},
+        {"name taken, other case", "jonathan smith", "new@example.com", "secret-pw", kNameTaken},
+        {"malformed e-mail", "Other Name", "new@", "secret-pw", kInvalidParams},
+        {"short password", "Other Name", "new@example.com", "12345", kInvalidParams},
+        {"blank name", "   ", "new@example.com", "secret-pw", kInvalidParams},
+        {"name too long", "abcdefghijklmnopqrstuvwxyz", "new@example.com", "secret-pw", kInvalidParams},
+        {"control character", "Bad\nName", "new@example.com", "secret-pw", kInvalidParams},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fails("SignUpWithEmail", {{"titleId", "flipstead"}, {"username", c.name}, {"email", c.email},
+                                            {"password", c.password}}),
+                  c.code)
+            << c.what;
+    EXPECT_FALSE(store->playerByEmail("new@example.com"));
+}
+
+TEST_F(Accounts, PasswordRecoveryGoesToTheOutboxAndTheCodeWorksOnce) {
+    signUp("Jonathan Smith", "jon@example.com", "secret-pw");
+    EXPECT_EQ(fails("ForgotPassword", {{"titleId", "flipstead"}, {"email", "nobody@example.com"}}), kAccountNotFound);
+    ok("ForgotPassword", {{"titleId", "flipstead"}, {"email", "jon@example.com"}});
+
+    const auto mails = service->outbox();
+    ASSERT_EQ(mails.size(), 1u);
+    EXPECT_EQ(mails[0].to, "jon@example.com");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(mails[0].body, m, std::regex("[A-Za-z0-9_-]{43}")));
+    const std::string code = m.str();
+
+    ok("ResetPassword", {{"token", code}, {"password", "new-secret"}});
+    EXPECT_EQ(fails("ResetPassword", {{"token", code}, {"password", "third-one"}}), kInvalidRecoveryToken);
+    EXPECT_EQ(fails("LoginWithEmail", {{"titleId", "flipstead"}, {"email", "jon@example.com"}, {"password", "secret-pw"}}),
+              kInvalidCredentials);
+    ok("LoginWithEmail", {{"titleId", "flipstead"}, {"email", "jon@example.com"}, {"password", "new-secret"}});
+}
+
+TEST_F(Accounts, RecoveryCodesExpire) {
+    signUp("Jonathan Smith", "jon@example.com", "secret-pw");
+    ok("ForgotPassword", {{"titleId", "flipstead"}, {"email", "jon@example.com"}});
+    std::smatch m;
+    const std::string body = service->outbox().at(0).body;
+    ASSERT_TRUE(std::regex_search(body, m, std::regex("[A-Za-z0-9_-]{43}")));
+    nowMs += service->settings().recoveryTokenLifetimeSeconds * 1000 + 1;
+    EXPECT_EQ(fails("ResetPassword", {{"token", m.str()}, {"password", "new-secret"}}), kInvalidRecoveryToken);
+}
+
+TEST_F(Accounts, SessionTicketsAreCheckedStoredHashedAndExpire) {
+    const Session s = device("dev-1");
+    EXPECT_EQ(fails("GetServerTime", {}, ""), kNotAuthenticated);
+    EXPECT_EQ(fails("GetServerTime", {}, "not-a-ticket"), kNotAuthenticated);
+    ok("GetServerTime", {}, s.ticket);
+
+    EXPECT_FALSE(store->sessionPlayer(s.ticket, nowMs));  // only the digest is a key
+    EXPECT_EQ(store->sessionPlayer(tokenDigest(s.ticket), nowMs), s.playerId);
+
+    nowMs += service->settings().sessionLifetimeSeconds * 1000;
+    EXPECT_EQ(fails("GetServerTime", {}, s.ticket), kNotAuthenticated);
+}
+
+TEST_F(Accounts, DisplayNameAndAvatar) {
+    const Session a = device("dev-a");
+    const Session b = device("dev-b");
+    EXPECT_EQ(ok("UpdateDisplayName", {{"displayName", "Jonathan"}}, a.ticket)["DisplayName"], "Jonathan");
+    EXPECT_EQ(fails("UpdateDisplayName", {{"displayName", "JONATHAN"}}, b.ticket), kNameTaken);
+    EXPECT_EQ(fails("UpdateDisplayName", {{"displayName", ""}}, b.ticket), kInvalidParams);
+    ok("UpdateDisplayName", {{"displayName", "Jonathan"}}, a.ticket);  // keeping one's own name is fine
+    ok("UpdatePlayfabAvatarURL", {{"url", "file:///pics/a.png"}}, a.ticket);
+    EXPECT_EQ(store->playerById(a.playerId)->avatarUrl, "file:///pics/a.png");
+}
+
+TEST_F(Accounts, UnknownOperationsAndMistypedParameters) {
+    const Session s = device("dev-1");
+    EXPECT_EQ(fails("DropAllTables", {}, s.ticket), kUnknownOperation);
+    EXPECT_EQ(fails("AddUserCurrency", {{"amount", "5"}, {"currency", "GM"}}, s.ticket), kInvalidParams);
+    EXPECT_EQ(fails("AddUserCurrency", Json::array({1, 2}), s.ticket), kInvalidParams);
+    EXPECT_EQ(fails("UpdateDisplayName", {{"displayName", std::string("\xC3\x28")}}, s.ticket), kInvalidParams);
+}
+
+}  // namespace
+}  // namespace backend::testing

@@ -1,0 +1,65 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "backend/service.hpp"
+#include "backend/sqlite_store.hpp"
+
+namespace backend::testing {
+
+// A service on an in-memory database with a clock the test moves and the cheapest
+// password hashing.
+class ServiceTest : public ::testing::Test {
+protected:
+    ServiceTest() { rebuild(defaultSettings()); }
+
+    static ServiceSettings defaultSettings() {
+        ServiceSettings s;
+        s.passwordHashStrength = PasswordHashStrength::Minimum;
+        return s;
+    }
+
+    void rebuild(ServiceSettings settings) {
+        service.reset();
+        store = std::make_unique<SqliteStore>(":memory:");
+        service = std::make_unique<Service>(*store, std::move(settings), [this] { return nowMs; });
+    }
+
+    Json ok(const std::string& op, const Json& args, const std::string& ticket = "") {
+        const Outcome out = service->handle(op, args, ticket);
+        EXPECT_TRUE(out.ok) << op << " failed: " << out.errorCode << " " << out.errorMessage;
+        return out.result;
+    }
+
+    // The error code of a call that must fail (0 when it succeeded).
+    int fails(const std::string& op, const Json& args, const std::string& ticket = "") {
+        const Outcome out = service->handle(op, args, ticket);
+        return out.ok ? 0 : out.errorCode;
+    }
+
+    struct Session {
+        std::string playerId;
+        std::string ticket;
+    };
+
+    Session device(const std::string& deviceId) {
+        const Json r = ok("SilentlyAuthenticate",
+                          {{"titleId", "flipstead"}, {"deviceId", deviceId}, {"deviceModel", "pc"}, {"os", "Linux"},
+                           {"createAccount", true}});
+        return {r.value("PlayFabId", ""), r.value("SessionTicket", "")};
+    }
+
+    std::int64_t nowMs = 1'700'000'000'000;
+    std::unique_ptr<SqliteStore> store;
+    std::unique_ptr<Service> service;
+};
+
+constexpr int kInvalidParams = 1000, kAccountNotFound = 1001, kEmailTaken = 1006, kNameTaken = 1058;
+constexpr int kNotAuthenticated = 2001, kTooManyKeys = 2002, kKeyTooLong = 2003, kValueTooLong = 2004,
+              kDataTooLarge = 2005, kInsufficientRights = 2006, kInvalidCredentials = 2007, kInvalidSocialToken = 2008,
+              kOutOfRange = 2009, kUnknownOperation = 2010, kNotFound = 2011, kAlreadyLinked = 2012,
+              kInvalidRecoveryToken = 2013;
+
+}  // namespace backend::testing
