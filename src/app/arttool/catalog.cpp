@@ -1,5 +1,7 @@
 #include "catalog.hpp"
 
+#include "delay_pictures.hpp"
+#include "emergency_pictures.hpp"
 #include "house_painter.hpp"
 #include "portrait_painter.hpp"
 #include "worker_icons.hpp"
@@ -22,6 +24,13 @@ std::vector<PictureJob> pictureCatalog() {
             jobs.push_back({workerKey(kind, grey == 1), kIconSize, kIconSize, false,
                             [kind, grey](Canvas& c) { paintWorker(c, kind, grey == 1); }});
     }
+    for (const auto& kind : delayKinds()) {
+        jobs.push_back({delayKey(kind, true), kDelayBigSize, kDelayBigSize, false, [kind](Canvas& c) { paintDelay(c, kind); }});
+        jobs.push_back({delayKey(kind, false), kDelayIconSize, kDelayIconSize, false, [kind](Canvas& c) { paintDelay(c, kind); }});
+    }
+    for (const auto& name : emergencyNames())
+        jobs.push_back({emergencyKey(name), kEmergencySize, kEmergencySize, false,
+                        [name](Canvas& c) { paintEmergency(c, name); }});
     return jobs;
 }
 
