@@ -1,0 +1,100 @@
+#include "backend/utc_time.hpp"
+#include "service_fixture.hpp"
+
+namespace backend::testing {
+namespace {
+
+class PlayerData : public ServiceTest {
+protected:
+    Json update(const Json& data, const Json& removeKeys = nullptr, const char* permission = "Public") {
+        return ok("UpdateUserData", {{"data", data}, {"removeKeys", removeKeys}, {"permission", permission}}, me.ticket);
+    }
+    Json all(const Session& s) { return ok("GetUserData", {{"getKeys", nullptr}}, s.ticket)["Data"]; }
+
+    Session me = device("dev-me");
+};
+
+TEST_F(PlayerData, SetsAndRemovesInOneUpdateWithUpdateTimes) {
+    update({{"level", "0"}, {"hr5c2_123456i0", "{}"}, {"tutfinished", "false"}});
+    const std::int64_t firstWrite = nowMs;
+    nowMs += 60'000;
+    update({{"level", "3"}}, Json::array({"hr5c2_123456i0"}));
+
+    const Json data = all(me);
+    ASSERT_EQ(data.size(), 2u);
+    EXPECT_EQ(data["level"]["Value"], "3");
+    EXPECT_EQ(data["level"]["LastUpdated"], formatUtcMs(nowMs));
+    EXPECT_EQ(data["level"]["Permission"], "Public");
+    EXPECT_EQ(data["tutfinished"]["LastUpdated"], formatUtcMs(firstWrite));
+    EXPECT_FALSE(data.contains("hr5c2_123456i0"));
+
+    // A null data map with a removal only removes.
+    ok("UpdateUserData", {{"data", nullptr}, {"removeKeys", Json::array({"tutfinished"})}}, me.ticket);
+    EXPECT_EQ(all(me).size(), 1u);
+
+    // Listed keys: only those that exist.
+    const Json some = ok("GetUserData", {{"getKeys", Json::array({"level", "missing"})}}, me.ticket)["Data"];
+    EXPECT_EQ(some.size(), 1u);
+    EXPECT_TRUE(some.contains("level"));
+}
+
+TEST_F(PlayerData, BoundsRefuseTheWholeUpdate) {
+    ServiceSettings s = defaultSettings();
+    s.maxKeysPerUpdate = 3;
+    s.maxKeyBytes = 8;
+    s.maxValueBytes = 100;
+    s.maxTotalDataBytes = 200;
+    rebuild(s);
+    me = device("dev-me");
+    update({{"keep", "v"}});
+
+    struct Case {
+        const char* what;
+        Json args;
+        int code;
+    };
+    const std::string big(101, 'x');
+    const Case cases[] = {
+        {"too many keys", {{"data", {{"a", "1"}, {"b", "1"}}}, {"removeKeys", {"c", "d"}}}, kTooManyKeys},
+        {"key too long", {{"data", {{"a", "1"}, {"123456789", "1"}}}}, kKeyTooLong},
+        {"value too long", {{"data", {{"a", "1"}, {"b", big}}}}, kValueTooLong},
+        {"total too large", {{"data", {{"a", std::string(99, 'x')}, {"b", std::string(99, 'x')}}}}, kDataTooLarge},
+        {"empty key", {{"data", {{"", "1"}}}}, kInvalidParams},
+        {"value not a string", {{"data", {{"a", 5}}}}, kInvalidParams},
+        {"set and removed at once", {{"data", {{"a", "1"}}}, {"removeKeys", {"a"}}}, kInvalidParams},
+        {"nothing to do", {{"data", nullptr}, {"removeKeys", nullptr}}, kInvalidParams},
+        {"unknown permission", {{"data", {{"a", "1"}}}, {"permission", "Everyone"}}, kInvalidParams},
+    };
+    for (const auto& c : cases) EXPECT_EQ(fails("UpdateUserData", c.args, me.ticket), c.code) << c.what;
+
+    const Json data = all(me);
+    EXPECT_EQ(data.size(), 1u) << data.dump();
+    EXPECT_TRUE(data.contains("keep"));
+}
+
+TEST_F(PlayerData, OthersReadOnlyPublicKeysAndNeverWrite) {
+    update({{"shown", "1"}});
+    update({{"hidden", "2"}}, nullptr, "Private");
+    const Session other = device("dev-other");
+
+    const Json seen = ok("GetUserData", {{"playFabId", me.playerId}}, other.ticket)["Data"];
+    EXPECT_TRUE(seen.contains("shown"));
+    EXPECT_FALSE(seen.contains("hidden"));
+    EXPECT_TRUE(all(me).contains("hidden"));  // the owner sees both
+    EXPECT_EQ(fails("GetUserData", {{"playFabId", "0000000000000000"}}, other.ticket), kAccountNotFound);
+
+    EXPECT_EQ(fails("UpdateUserData", {{"playFabId", me.playerId}, {"data", {{"shown", "hacked"}}}}, other.ticket),
+              kInsufficientRights);
+    ok("UpdateUserData", {{"data", {{"shown", "mine"}}}, {"permission", "Public"}}, other.ticket);
+
+    EXPECT_EQ(all(me)["shown"]["Value"], "1");
+    EXPECT_EQ(all(other)["shown"]["Value"], "mine");
+}
+
+TEST_F(PlayerData, PermissionDefaultsToPrivate) {
+    ok("UpdateUserData", {{"data", {{"k", "v"}}}}, me.ticket);
+    EXPECT_EQ(all(me)["k"]["Permission"], "Private");
+}
+
+}  // namespace
+}  // namespace backend::testing
