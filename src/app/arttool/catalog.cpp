@@ -2,6 +2,7 @@
 
 #include "delay_pictures.hpp"
 #include "emergency_pictures.hpp"
+#include "flag_painter.hpp"
 #include "house_painter.hpp"
 #include "portrait_painter.hpp"
 #include "worker_icons.hpp"
@@ -31,6 +32,10 @@ std::vector<PictureJob> pictureCatalog() {
     for (const auto& name : emergencyNames())
         jobs.push_back({emergencyKey(name), kEmergencySize, kEmergencySize, false,
                         [name](Canvas& c) { paintEmergency(c, name); }});
+    for (const auto& code : flagCodes())
+        jobs.push_back({flagKey(code), kFlagWidth, kFlagHeight, false, [code](Canvas& c) { paintFlag(c, code); }});
+    jobs.push_back({flagKey(kUnknownFlag), kFlagWidth, kFlagHeight, false,
+                    [](Canvas& c) { paintFlag(c, kUnknownFlag); }});
     return jobs;
 }
 
