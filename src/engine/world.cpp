@@ -40,15 +40,13 @@ World& World::current() {
 World* World::currentOrNull() { return currentWorld; }
 void World::makeCurrent() { currentWorld = this; }
 
-void World::guarded(const char* what, const Component* c, const std::function<void()>& fn) {
-    try {
-        fn();
-    } catch (const NullReference& e) {
-        Log::error(std::string("NullReferenceException: Object reference not set to an instance of an object (") +
-                   (c ? c->typeName() + "." : std::string()) + what + ")");
-    } catch (const std::exception& e) {
-        Log::error(std::string("Exception in ") + (c ? c->typeName() + "." : std::string()) + what + ": " + e.what());
-    }
+void World::logNullReference(const char* what, const Component* c) {
+    Log::error(std::string("NullReferenceException: Object reference not set to an instance of an object (") +
+               (c ? c->typeName() + "." : std::string()) + what + ")");
+}
+
+void World::logException(const char* what, const Component* c, const std::exception& e) {
+    Log::error(std::string("Exception in ") + (c ? c->typeName() + "." : std::string()) + what + ": " + e.what());
 }
 
 // ---- the frame ----

@@ -124,7 +124,18 @@ public:
     size_t pendingPosts() const;
 
     // Runs a game call, logging what it throws instead of stopping the frame.
-    void guarded(const char* what, const Component* c, const std::function<void()>& fn);
+    template <class F>
+    void guarded(const char* what, const Component* c, F&& fn) {
+        try {
+            fn();
+        } catch (const NullReference&) {
+            logNullReference(what, c);
+        } catch (const std::exception& e) {
+            logException(what, c, e);
+        }
+    }
+    static void logNullReference(const char* what, const Component* c);
+    static void logException(const char* what, const Component* c, const std::exception& e);
 
     // Timers and routines (Component's helpers call these).
     int addTimer(Component* owner, double first, double period, std::function<void()> fn, std::string name, bool nextFrame);
