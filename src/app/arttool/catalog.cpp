@@ -1,10 +1,12 @@
 #include "catalog.hpp"
 
+#include "backgrounds.hpp"
 #include "delay_pictures.hpp"
 #include "emergency_pictures.hpp"
 #include "flag_painter.hpp"
 #include "house_painter.hpp"
 #include "portrait_painter.hpp"
+#include "ui_pictures.hpp"
 #include "worker_icons.hpp"
 
 namespace art {
@@ -36,6 +38,14 @@ std::vector<PictureJob> pictureCatalog() {
         jobs.push_back({flagKey(code), kFlagWidth, kFlagHeight, false, [code](Canvas& c) { paintFlag(c, code); }});
     jobs.push_back({flagKey(kUnknownFlag), kFlagWidth, kFlagHeight, false,
                     [](Canvas& c) { paintFlag(c, kUnknownFlag); }});
+    jobs.push_back({"sign_sold", kSignWidth, kSignHeight, false, [](Canvas& c) { paintSign(c, false); }});
+    jobs.push_back({"sign_rented", kSignWidth, kSignHeight, false, [](Canvas& c) { paintSign(c, true); }});
+    jobs.push_back({"icon_cash", kCurrencyIconSize, kCurrencyIconSize, false, paintCashIcon});
+    jobs.push_back({"icon_gem", kCurrencyIconSize, kCurrencyIconSize, false, paintGemIcon});
+    jobs.push_back({"avatar_default", kAvatarSize, kAvatarSize, false, paintDefaultAvatar});
+    for (const auto& name : backgroundNames())
+        jobs.push_back({backgroundKey(name), kBackgroundWidth, kBackgroundHeight, false,
+                        [name](Canvas& c) { paintBackground(c, name); }});
     return jobs;
 }
 
