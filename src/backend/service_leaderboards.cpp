@@ -118,14 +118,23 @@ Json Service::getLeaderboardAroundPlayer(const Json& args, const Caller& caller)
         if (!store_.playerById(*other)) throw ServiceError(ErrorCode::AccountNotFound, "no such player");
         player = *other;
     }
-    const std::int64_t total = store_.leaderboardSize(r.statistic);
     std::vector<RankedRow> rows;
     if (const auto rank = store_.rankOf(r.statistic, player)) {
-        const std::int64_t start = windowStart(rank->first, r.count, total);
-        std::int64_t position = start;
-        for (const auto& row : store_.leaderboard(r.statistic, start, r.count)) rows.push_back({position++, row});
+        // Neighbours by key rather than by offset: the cost stays flat deep in a large board.
+        const auto above = store_.leaderboardAbove(r.statistic, rank->second, player, r.count - 1);
+        const auto below = store_.leaderboardBelow(r.statistic, rank->second, player, r.count - 1);
+        const auto aboveCount = static_cast<std::int64_t>(above.size());
+        const auto belowCount = static_cast<std::int64_t>(below.size());
+        std::int64_t takeAbove = std::min(aboveCount, (r.count - 1) / 2);
+        const std::int64_t takeBelow = std::min(belowCount, r.count - 1 - takeAbove);
+        takeAbove = std::min(aboveCount, r.count - 1 - takeBelow);
+        for (std::int64_t i = takeAbove - 1; i >= 0; --i)
+            rows.push_back({rank->first - 1 - i, above[static_cast<std::size_t>(i)]});
+        rows.push_back({rank->first, StatRow{player, rank->second}});
+        for (std::int64_t i = 0; i < takeBelow; ++i) rows.push_back({rank->first + 1 + i, below[static_cast<std::size_t>(i)]});
     } else {
         // A player without a value stands after everyone who has one, with 0.
+        const std::int64_t total = store_.leaderboardSize(r.statistic);
         const std::int64_t start = windowStart(total, r.count, total + 1);
         std::int64_t position = start;
         for (const auto& row : store_.leaderboard(r.statistic, start, r.count - 1)) rows.push_back({position++, row});

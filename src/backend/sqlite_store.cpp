@@ -507,11 +507,45 @@ std::optional<std::pair<std::int64_t, std::int32_t>> SqliteStore::rankOf(const s
         if (!s->step()) return std::nullopt;
         value = s->integer(0);
     }
+    // Two range counts on the rank index; one OR-ed condition would scan the whole board.
     Use s{prepare(
-        "SELECT COUNT(*) FROM statistics WHERE name = ?1 AND (value > ?2 OR (value = ?2 AND player_id < ?3))")};
+        "SELECT (SELECT COUNT(*) FROM statistics WHERE name = ?1 AND value > ?2) + "
+        "(SELECT COUNT(*) FROM statistics WHERE name = ?1 AND value = ?2 AND player_id < ?3)")};
     s->bind(1, name).bind(2, value).bind(3, playerId);
     s->step();
     return std::make_pair(s->integer(0), static_cast<std::int32_t>(value));
+}
+
+std::vector<StatRow> SqliteStore::leaderboardAbove(const std::string& name, std::int32_t value,
+                                                   const std::string& playerId, std::int64_t count) {
+    std::lock_guard lock(mutex_);
+    std::vector<StatRow> out;
+    Use s{prepare(
+        "SELECT player_id, value FROM ("
+        " SELECT player_id, value FROM statistics WHERE name = ?1 AND value = ?2 AND player_id < ?3"
+        " UNION ALL"
+        " SELECT player_id, value FROM (SELECT player_id, value FROM statistics WHERE name = ?1 AND value > ?2"
+        "  ORDER BY value ASC, player_id DESC LIMIT ?4)"
+        ") ORDER BY value ASC, player_id DESC LIMIT ?4")};
+    s->bind(1, name).bind(2, static_cast<std::int64_t>(value)).bind(3, playerId).bind(4, count);
+    while (s->step()) out.push_back({s->text(0), static_cast<std::int32_t>(s->integer(1))});
+    return out;
+}
+
+std::vector<StatRow> SqliteStore::leaderboardBelow(const std::string& name, std::int32_t value,
+                                                   const std::string& playerId, std::int64_t count) {
+    std::lock_guard lock(mutex_);
+    std::vector<StatRow> out;
+    Use s{prepare(
+        "SELECT player_id, value FROM ("
+        " SELECT player_id, value FROM statistics WHERE name = ?1 AND value = ?2 AND player_id > ?3"
+        " UNION ALL"
+        " SELECT player_id, value FROM (SELECT player_id, value FROM statistics WHERE name = ?1 AND value < ?2"
+        "  ORDER BY value DESC, player_id ASC LIMIT ?4)"
+        ") ORDER BY value DESC, player_id ASC LIMIT ?4")};
+    s->bind(1, name).bind(2, static_cast<std::int64_t>(value)).bind(3, playerId).bind(4, count);
+    while (s->step()) out.push_back({s->text(0), static_cast<std::int32_t>(s->integer(1))});
+    return out;
 }
 
 std::vector<StatRow> SqliteStore::statisticAmong(const std::string& name, const std::vector<std::string>& playerIds) {

@@ -53,6 +53,10 @@ public:
     std::int64_t leaderboardSize(const std::string& name) override;
     std::optional<std::pair<std::int64_t, std::int32_t>> rankOf(const std::string& name,
                                                                 const std::string& playerId) override;
+    std::vector<StatRow> leaderboardAbove(const std::string& name, std::int32_t value, const std::string& playerId,
+                                          std::int64_t count) override;
+    std::vector<StatRow> leaderboardBelow(const std::string& name, std::int32_t value, const std::string& playerId,
+                                          std::int64_t count) override;
     std::vector<StatRow> statisticAmong(const std::string& name, const std::vector<std::string>& playerIds) override;
 
     void createIdentity(const SocialIdentity& identity) override;

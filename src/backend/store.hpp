@@ -137,6 +137,12 @@ public:
     // 0-based position and value of the player; nullopt when the player has no value.
     virtual std::optional<std::pair<std::int64_t, std::int32_t>> rankOf(const std::string& name,
                                                                         const std::string& playerId) = 0;
+    // Up to count rows ranked just above (better) or just below (worse) the given row,
+    // nearest first.
+    virtual std::vector<StatRow> leaderboardAbove(const std::string& name, std::int32_t value,
+                                                  const std::string& playerId, std::int64_t count) = 0;
+    virtual std::vector<StatRow> leaderboardBelow(const std::string& name, std::int32_t value,
+                                                  const std::string& playerId, std::int64_t count) = 0;
     virtual std::vector<StatRow> statisticAmong(const std::string& name, const std::vector<std::string>& playerIds) = 0;
 
     // Social directory

@@ -137,3 +137,32 @@ TEST_F(Leaderboards, ProfileHoldsOnlyWhatWasAsked) {
 
 }  // namespace
 }  // namespace backend::testing
+
+namespace backend::testing {
+namespace {
+
+using LeaderboardTies = ServiceTest;
+
+// Equal values rank by player id, the same on the top board and around each player.
+TEST_F(LeaderboardTies, EqualValuesHaveOneConsistentOrder) {
+    std::vector<Session> s;
+    for (int i = 0; i < 6; ++i) {
+        s.push_back(device("tie-" + std::to_string(i)));
+        ok("UpdatePlayerStatistics", {{"statisticName", "Profit"}, {"statisticValue", i == 5 ? 9 : 7}}, s.back().ticket);
+    }
+    const Json top = ok("GetLeaderboard", {{"statisticName", "Profit"}}, s[0].ticket)["Leaderboard"];
+    ASSERT_EQ(top.size(), 6u);
+    EXPECT_EQ(top[0]["PlayFabId"], s[5].playerId);
+    for (std::size_t i = 2; i < top.size(); ++i)
+        EXPECT_LT(top[i - 1]["PlayFabId"].get<std::string>(), top[i]["PlayFabId"].get<std::string>());
+    for (const auto& row : top) {
+        const auto who = std::find_if(s.begin(), s.end(), [&](const Session& x) { return x.playerId == row["PlayFabId"]; });
+        const Json around =
+            ok("GetLeaderboardAroundPlayer", {{"statisticName", "Profit"}, {"maxResultsCount", 3}}, who->ticket)["Leaderboard"];
+        ASSERT_EQ(around.size(), 3u);
+        for (const auto& r : around) EXPECT_EQ(r["PlayFabId"], top[r["Position"].get<std::size_t>()]["PlayFabId"]);
+    }
+}
+
+}  // namespace
+}  // namespace backend::testing
