@@ -1,0 +1,35 @@
+#pragma once
+#include "engine/component.hpp"
+#include "engine/math.hpp"
+#include "engine/ui/image.hpp"
+#include "engine/ui/pointer.hpp"
+#include "engine/ui/ui_event.hpp"
+
+namespace eng {
+
+// Clicked by a press and release over it (or over a child that catches rays).
+struct Button : Component, ui::PointerClickHandler {
+    bool interactable = true;
+    UIEvent<> onClick;
+    Ref<Image> targetGraphic;                 // tinted with disabledColor while not interactable
+    Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
+
+    // Interactable here and in every canvas group above (and shown and enabled).
+    bool IsInteractable() const;
+    // Runs the click as a player's tap would, if the button is interactable; answers whether it did.
+    bool Press();
+    bool OnPointerClick(const ui::PointerData& p) override { return Press(); }
+
+    static void describe(Describe<Button>& d) {
+        d.field("interactable", &Button::interactable);
+        d.field("onClick", &Button::onClick);
+        d.field("targetGraphic", &Button::targetGraphic);
+        d.field("disabledColor", &Button::disabledColor);
+        d.method("Press", &Button::Press);
+    }
+};
+
+// Interactable and raycast-blocking state of the canvas groups above an object.
+bool groupsAllowInteraction(const Object& o);
+
+}  // namespace eng

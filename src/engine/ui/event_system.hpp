@@ -1,0 +1,63 @@
+#pragma once
+#include <map>
+
+#include "engine/math.hpp"
+#include "engine/object.hpp"
+#include "engine/ui/pointer.hpp"
+
+namespace eng {
+class World;
+struct InputField;
+}
+
+namespace eng::ui {
+
+// Turns each frame's pointer events into clicks and drags. A press and a release over the
+// same topmost raycast target click the nearest click handler at or above it (a Button,
+// Toggle or InputField); a button that is hidden, covered by something that catches rays, or
+// not interactable does not react. Ray targets are shown, enabled Images and Texts with
+// raycastTarget, not under a canvas group that stops rays, inside their masks.
+class EventSystem {
+public:
+    // Installs the dispatch on the world (once; later calls answer the same one).
+    static EventSystem& install(World& w);
+    static EventSystem* of(const World& w);
+
+    explicit EventSystem(World& w) : world_(w) {}
+
+    // The topmost ray target at a screen point, or null.
+    Object* raycast(Vec2 p) const;
+    // The object whose handler took the last click (null when none has, or after clear).
+    Object* lastClick() const { return lastClick_.get(); }
+    int64_t lastClickFrame() const { return lastClickFrame_; }
+    void clearLastClick() { lastClick_ = nullptr; }
+
+    // The input field typed text goes to.
+    InputField* focusedInput() const;
+    void focus(InputField* f);
+
+    // Moves under this many layout units are taps, not drags.
+    float dragThreshold = 10;
+
+    void dispatch();  // the onInput handler
+
+private:
+    struct Finger {
+        Vec2 pressPos, lastPos;
+        Ref<Object> target;        // the ray target pressed
+        Ref<Object> clickHandler;  // who a release over the same target clicks
+        Ref<Object> dragHandler;
+        bool dragging = false;
+    };
+    void down(int finger, Vec2 p);
+    void move(int finger, Vec2 p);
+    void up(int finger, Vec2 p);
+
+    World& world_;
+    std::map<int, Finger> fingers_;
+    Ref<Object> lastClick_;
+    int64_t lastClickFrame_ = -1;
+    Ref<Object> focused_;
+};
+
+}  // namespace eng::ui
