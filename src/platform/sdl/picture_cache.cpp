@@ -1,0 +1,87 @@
+#include "platform/sdl/picture_cache.hpp"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include "engine/log.hpp"
+
+namespace plat::sdl {
+
+std::vector<std::filesystem::path> PictureCache::defaultDirs() {
+    return {std::filesystem::path(FLIPSTEAD_GENERATED_DIR) / "art"};
+}
+
+PictureCache::PictureCache(SDL_Renderer* renderer, std::vector<std::filesystem::path> dirs)
+    : renderer_(renderer), dirs_(std::move(dirs)) {}
+
+Sprite PictureCache::get(const std::string& name, bool gray) {
+    if (name.empty()) return {};
+    auto it = entries_.find(name);
+    Entry* e = it != entries_.end() ? &it->second : load(name);
+    if (!e) return {};
+    TexturePtr& t = gray ? e->gray : e->plain;
+    if (!t) {
+        SurfacePtr g;
+        SDL_Surface* src = e->pixels.get();
+        if (gray) {
+            g = grayCopy(src);
+            src = g.get();
+        }
+        if (src) t.reset(SDL_CreateTextureFromSurface(renderer_, src));
+        if (!t) return {};
+        SDL_SetTextureBlendMode(t.get(), SDL_BLENDMODE_BLEND);
+    }
+    return {t.get(), e->w, e->h};
+}
+
+PictureCache::Entry* PictureCache::load(const std::string& name) {
+    if (missing_.count(name)) return nullptr;
+    // Names are file stems; anything that could leave the art folders is no picture.
+    if (name.find('/') != std::string::npos || name.find('\\') != std::string::npos || name.find("..") != std::string::npos) {
+        missing_.insert(name);
+        eng::Log::error("No picture named \"" + name + "\"");
+        return nullptr;
+    }
+    for (const auto& d : dirs_) {
+        auto path = d / (name + ".png");
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(path, ec)) continue;
+        SDL_Surface* s = IMG_Load(path.string().c_str());
+        if (!s) {
+            eng::Log::error("Cannot read picture " + path.string() + ": " + IMG_GetError());
+            continue;
+        }
+        return store(name, s);
+    }
+    missing_.insert(name);
+    eng::Log::error("No picture named \"" + name + "\"");
+    return nullptr;
+}
+
+PictureCache::Entry* PictureCache::store(const std::string& name, SDL_Surface* loaded) {
+    SurfacePtr owned(loaded);
+    SurfacePtr rgba = toRgba(loaded);
+    if (!rgba) return nullptr;
+    Entry e;
+    e.w = rgba->w;
+    e.h = rgba->h;
+    e.pixels = std::move(rgba);
+    missing_.erase(name);
+    return &(entries_[name] = std::move(e));
+}
+
+bool PictureCache::addPng(const std::string& name, std::span<const std::uint8_t> png) {
+    SDL_RWops* rw = SDL_RWFromConstMem(png.data(), static_cast<int>(png.size()));
+    if (!rw) return false;
+    SDL_Surface* s = IMG_LoadPNG_RW(rw);
+    SDL_RWclose(rw);
+    if (!s) return false;
+    return store(name, s) != nullptr;
+}
+
+void PictureCache::clear() {
+    entries_.clear();
+    missing_.clear();
+}
+
+}  // namespace plat::sdl

@@ -1,0 +1,30 @@
+#include "platform/sdl/texture.hpp"
+
+#include <SDL.h>
+
+#include "platform/sdl/gray_ramp.hpp"
+
+namespace plat::sdl {
+
+void TextureDeleter::operator()(SDL_Texture* t) const {
+    if (t) SDL_DestroyTexture(t);
+}
+void SurfaceDeleter::operator()(SDL_Surface* s) const {
+    if (s) SDL_FreeSurface(s);
+}
+
+SurfacePtr toRgba(SDL_Surface* s) { return SurfacePtr(SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0)); }
+
+SurfacePtr grayCopy(SDL_Surface* rgba) {
+    SurfacePtr g(SDL_ConvertSurfaceFormat(rgba, SDL_PIXELFORMAT_RGBA32, 0));
+    if (!g) return g;
+    SDL_LockSurface(g.get());
+    for (int y = 0; y < g->h; ++y) {
+        auto* row = static_cast<Uint8*>(g->pixels) + y * g->pitch;
+        applyGrayRamp(row, g->w, 0);
+    }
+    SDL_UnlockSurface(g.get());
+    return g;
+}
+
+}  // namespace plat::sdl
