@@ -1,6 +1,7 @@
 // Leaderboards on a statistic: global and among social-network friends, from a position or
 // around the caller, each row with the profile parts asked for.
 #include <algorithm>
+#include <map>
 #include <unordered_map>
 
 #include "backend/args.hpp"
@@ -56,6 +57,8 @@ Json rowsToJson(Store& store, const std::vector<RankedRow>& rows, const ProfileP
     for (const auto& r : rows) ids.push_back(r.row.playerId);
     std::unordered_map<std::string, PlayerRecord> players;
     for (auto& p : store.playersById(ids)) players.emplace(p.id, std::move(p));
+    std::map<std::string, std::vector<std::pair<std::string, std::int32_t>>> statistics;
+    if (parts.statistics) statistics = store.statisticsOfPlayers(ids);
     Json out = Json::array();
     for (const auto& r : rows) {
         const auto it = players.find(r.row.playerId);
@@ -72,8 +75,8 @@ Json rowsToJson(Store& store, const std::vector<RankedRow>& rows, const ProfileP
         }
         if (parts.statistics) {
             Json stats = Json::array();
-            for (const auto& [name, value] : store.statisticsOf(r.row.playerId))
-                stats.push_back(Json{{"Name", name}, {"Value", value}});
+            if (const auto found = statistics.find(r.row.playerId); found != statistics.end())
+                for (const auto& [name, value] : found->second) stats.push_back(Json{{"Name", name}, {"Value", value}});
             profile["Statistics"] = stats;
         }
         Json row = Json::object();

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <nlohmann/json.hpp>
+
 #include <string_view>
 
 #include "backend/errors.hpp"
@@ -275,9 +277,13 @@ std::optional<PlayerRecord> SqliteStore::playerBySocial(const std::string& socia
 }
 
 std::vector<PlayerRecord> SqliteStore::playersById(const std::vector<std::string>& ids) {
+    static const std::string sql = std::string("SELECT ") + kPlayerColumns +
+                                   " FROM players WHERE id IN (SELECT value FROM json_each(?1))";
+    std::lock_guard lock(mutex_);
     std::vector<PlayerRecord> out;
-    for (const auto& id : ids)
-        if (auto p = playerById(id)) out.push_back(std::move(*p));
+    Use s{prepare(sql.c_str())};
+    s->bind(1, nlohmann::json(ids).dump());
+    while (s->step()) out.push_back(readPlayer(s.s));
     return out;
 }
 
@@ -378,11 +384,12 @@ std::vector<DataEntry> SqliteStore::readData(const std::string& playerId,
         while (s->step()) read(s.s);
         return out;
     }
-    for (const auto& key : *keys) {
-        Use s{prepare("SELECT key, value, updated_ms, public FROM player_data WHERE player_id = ?1 AND key = ?2")};
-        s->bind(1, playerId).bind(2, key);
-        if (s->step()) read(s.s);
-    }
+    // The keys travel as one bound JSON array, so any number of them is one query.
+    Use s{prepare(
+        "SELECT key, value, updated_ms, public FROM player_data WHERE player_id = ?1 "
+        "AND key IN (SELECT value FROM json_each(?2)) ORDER BY key")};
+    s->bind(1, playerId).bind(2, nlohmann::json(*keys).dump());
+    while (s->step()) read(s.s);
     return out;
 }
 
@@ -469,6 +476,18 @@ std::optional<std::int32_t> SqliteStore::updateStatistic(const std::string& play
     return static_cast<std::int32_t>(next);
 }
 
+std::map<std::string, std::vector<std::pair<std::string, std::int32_t>>> SqliteStore::statisticsOfPlayers(
+    const std::vector<std::string>& playerIds) {
+    std::lock_guard lock(mutex_);
+    std::map<std::string, std::vector<std::pair<std::string, std::int32_t>>> out;
+    Use s{prepare(
+        "SELECT player_id, name, value FROM statistics WHERE player_id IN (SELECT value FROM json_each(?1)) "
+        "ORDER BY player_id, name")};
+    s->bind(1, nlohmann::json(playerIds).dump());
+    while (s->step()) out[s->text(0)].emplace_back(s->text(1), static_cast<std::int32_t>(s->integer(2)));
+    return out;
+}
+
 std::vector<std::pair<std::string, std::int32_t>> SqliteStore::statisticsOf(const std::string& playerId) {
     std::lock_guard lock(mutex_);
     std::vector<std::pair<std::string, std::int32_t>> out;
@@ -551,11 +570,10 @@ std::vector<StatRow> SqliteStore::leaderboardBelow(const std::string& name, std:
 std::vector<StatRow> SqliteStore::statisticAmong(const std::string& name, const std::vector<std::string>& playerIds) {
     std::lock_guard lock(mutex_);
     std::vector<StatRow> out;
-    for (const auto& id : playerIds) {
-        Use s{prepare("SELECT value FROM statistics WHERE player_id = ?1 AND name = ?2")};
-        s->bind(1, id).bind(2, name);
-        if (s->step()) out.push_back({id, static_cast<std::int32_t>(s->integer(0))});
-    }
+    Use s{prepare(
+        "SELECT player_id, value FROM statistics WHERE name = ?1 AND player_id IN (SELECT value FROM json_each(?2))")};
+    s->bind(1, name).bind(2, nlohmann::json(playerIds).dump());
+    while (s->step()) out.push_back({s->text(0), static_cast<std::int32_t>(s->integer(1))});
     return out;
 }
 

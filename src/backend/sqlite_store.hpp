@@ -49,6 +49,8 @@ public:
                                                 std::int32_t value, Aggregation aggregation,
                                                 std::int64_t nowMs) override;
     std::vector<std::pair<std::string, std::int32_t>> statisticsOf(const std::string& playerId) override;
+    std::map<std::string, std::vector<std::pair<std::string, std::int32_t>>> statisticsOfPlayers(
+        const std::vector<std::string>& playerIds) override;
     std::vector<StatRow> leaderboard(const std::string& name, std::int64_t start, std::int64_t count) override;
     std::int64_t leaderboardSize(const std::string& name) override;
     std::optional<std::pair<std::int64_t, std::int32_t>> rankOf(const std::string& name,

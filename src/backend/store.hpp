@@ -131,6 +131,9 @@ public:
                                                         std::int32_t value, Aggregation aggregation,
                                                         std::int64_t nowMs) = 0;
     virtual std::vector<std::pair<std::string, std::int32_t>> statisticsOf(const std::string& playerId) = 0;
+    // Every statistic of each listed player that has any, by player id.
+    virtual std::map<std::string, std::vector<std::pair<std::string, std::int32_t>>> statisticsOfPlayers(
+        const std::vector<std::string>& playerIds) = 0;
     // Ranked by value, highest first; ties by player id.
     virtual std::vector<StatRow> leaderboard(const std::string& name, std::int64_t start, std::int64_t count) = 0;
     virtual std::int64_t leaderboardSize(const std::string& name) = 0;
