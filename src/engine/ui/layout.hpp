@@ -23,7 +23,8 @@ constexpr float kReferenceHeight = 1920;
 Rect worldRect(const Object& o);
 // The product of the scales from the root canvas (including its scaleFactor) down to `o`.
 float worldScale(const Object& o);
-// A screen point in the object's own frame: (0,0) at its pivot, in its unscaled units.
+// A screen point in the object's own frame: (0,0) at its pivot, in its unscaled units
+// (x to the right, y down).
 Vec2 screenToLocal(const Object& o, Vec2 screen);
 
 // The size a layout group or size fitter gives an object that lets its content decide.
@@ -53,5 +54,10 @@ struct DrawItem {
 // Camera canvases before overlays, then by sorting order, then hierarchy order (later
 // siblings on top).
 std::vector<DrawItem> drawList(const World& w);
+
+namespace detail {
+// The rectangle before a scroll view moves it.
+Rect unscrolledRect(const Object& o);
+}
 
 }  // namespace eng::ui

@@ -65,8 +65,8 @@ struct LayoutElement : Component {
     }
 };
 
-enum class FitMode { Unconstrained, MinSize, PreferredSize };
-ENG_NAMED_ENUM(FitMode, "Unconstrained", "MinSize", "PreferredSize")
+enum class FitMode { Unconstrained, PreferredSize };
+ENG_NAMED_ENUM(FitMode, "Unconstrained", "PreferredSize")
 
 // Sizes its own rectangle to its content: a text's size or its layout group's children.
 struct ContentSizeFitter : Component {

@@ -1,0 +1,26 @@
+#include "engine/ui/button.hpp"
+
+#include "engine/object.hpp"
+#include "engine/ui/canvas.hpp"
+#include "engine/ui/event_system.hpp"
+#include "engine/world.hpp"
+
+namespace eng {
+
+ENG_COMPONENT(Button);
+
+bool groupsAllowInteraction(const Object& o) {
+    for (const Object* p = &o; p; p = p->parent())
+        if (auto* g = p->GetComponent<CanvasGroup>(); g && g->enabled() && !g->interactable) return false;
+    return true;
+}
+
+bool Button::IsInteractable() const { return interactable && isActiveAndEnabled() && groupsAllowInteraction(object()); }
+
+bool Button::Press() {
+    if (!IsInteractable()) return false;
+    onClick.Invoke();
+    return true;
+}
+
+}  // namespace eng
