@@ -5,30 +5,34 @@
 namespace plat::sdl {
 namespace {
 
+bool sameStyle(const eng::TextRun& a, const eng::TextRun& b) {
+    return a.color == b.color && a.bold == b.bold && a.italic == b.italic && a.sizeScale == b.sizeScale;
+}
+
 enum class Kind { Word, Space, Newline };
 
 struct Piece {
     Kind kind;
     std::string text;
-    const TextStyle* style;
+    const eng::TextRun* style;  // the run it came from
     float width = 0;
 };
 
-std::vector<Piece> split(const std::vector<TextRun>& runs) {
+std::vector<Piece> split(const std::vector<eng::TextRun>& runs) {
     std::vector<Piece> out;
     for (const auto& r : runs) {
         size_t i = 0;
         while (i < r.text.size()) {
             char c = r.text[i];
             if (c == '\n') {
-                out.push_back({Kind::Newline, "", &r.style});
+                out.push_back({Kind::Newline, "", &r});
                 ++i;
                 continue;
             }
             bool space = c == ' ' || c == '\t';
             size_t j = i;
             while (j < r.text.size() && r.text[j] != '\n' && ((r.text[j] == ' ' || r.text[j] == '\t') == space)) ++j;
-            out.push_back({space ? Kind::Space : Kind::Word, r.text.substr(i, j - i), &r.style});
+            out.push_back({space ? Kind::Space : Kind::Word, r.text.substr(i, j - i), &r});
             i = j;
         }
     }
@@ -49,7 +53,7 @@ void trimTrailingSpaces(Line& l) {
 
 }  // namespace
 
-TextLayout layoutText(const std::vector<TextRun>& runs, const TextStyle& base, const TextBox& box, const TextMetrics& m) {
+TextLayout layoutText(const std::vector<eng::TextRun>& runs, const eng::TextRun& base, const TextBox& box, const TextMetrics& m) {
     std::vector<Piece> pieces = split(runs);
     for (auto& p : pieces)
         if (p.kind != Kind::Newline) p.width = m.width(p.text, *p.style);
@@ -117,12 +121,14 @@ TextLayout layoutText(const std::vector<TextRun>& runs, const TextStyle& base, c
         }
         for (const auto& p : l.pieces) {
             // Neighbours of one style become one run, drawn as one texture.
-            if (!out.runs.empty() && out.runs.back().y == y && out.runs.back().style == *p.style &&
+            if (!out.runs.empty() && out.runs.back().y == y && sameStyle(out.runs.back().run, *p.style) &&
                 out.runs.back().x + out.runs.back().width == x) {
-                out.runs.back().text += p.text;
+                out.runs.back().run.text += p.text;
                 out.runs.back().width += p.width;
             } else {
-                out.runs.push_back({p.text, *p.style, x, y, p.width, heights[li]});
+                eng::TextRun r = *p.style;
+                r.text = p.text;
+                out.runs.push_back({std::move(r), x, y, p.width, heights[li]});
             }
             x += p.width;
         }

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/sdl/rich_text.hpp"
+#include "engine/ui/text.hpp"
 
 namespace plat::sdl {
 
@@ -19,16 +19,16 @@ struct TextBox {
     float lineSpacing = 1;
 };
 
-// How wide a piece of text is and how far apart lines are, in layout units.
+// How wide a piece of text is and how far apart lines are, in layout units. Only the style
+// of the run (colour aside) matters, not its own text.
 struct TextMetrics {
-    std::function<float(std::string_view, const TextStyle&)> width;
-    std::function<float(const TextStyle&)> lineHeight;
+    std::function<float(std::string_view, const eng::TextRun&)> width;
+    std::function<float(const eng::TextRun&)> lineHeight;
 };
 
 // A run placed in the box: x, y of its top-left corner relative to the box's top-left.
 struct PlacedRun {
-    std::string text;
-    TextStyle style;
+    eng::TextRun run;
     float x = 0, y = 0, width = 0, lineHeight = 0;
 };
 
@@ -40,6 +40,7 @@ struct TextLayout {
 
 // Lays runs out into lines: breaks at spaces when wrapping and the next word would pass the
 // box's width (a word longer than a line stays whole), and at every newline; then aligns.
-TextLayout layoutText(const std::vector<TextRun>& runs, const TextStyle& base, const TextBox& box, const TextMetrics& m);
+// `base` is the label's own style, for the height of empty lines.
+TextLayout layoutText(const std::vector<eng::TextRun>& runs, const eng::TextRun& base, const TextBox& box, const TextMetrics& m);
 
 }  // namespace plat::sdl

@@ -1,0 +1,68 @@
+#pragma once
+#include <filesystem>
+#include <vector>
+
+#include "engine/math.hpp"
+#include "platform/sdl/font_cache.hpp"
+#include "platform/sdl/letterbox.hpp"
+#include "platform/sdl/painter.hpp"
+#include "platform/sdl/picture_cache.hpp"
+#include "platform/sdl/text_cache.hpp"
+
+namespace eng {
+class World;
+struct Image;
+struct Text;
+namespace ui {
+struct DrawItem;
+}
+}  // namespace eng
+
+namespace plat::sdl {
+
+// Draws the world's shown UI into one SDL renderer, as the layout's draw list orders it:
+// pictures and colours with their fill, slicing and gray material, labels with their rich
+// text, particle effects, and the camera's grayscale effect over the camera canvases.
+// Textures of pictures and text runs are kept between frames.
+class UiRenderer {
+public:
+    struct Options {
+        std::vector<std::filesystem::path> pictureDirs = PictureCache::defaultDirs();
+        std::filesystem::path fontDir = FontCache::defaultFontDir();
+        eng::Color background{0, 0, 0, 1};  // the bars beside the page
+    };
+    explicit UiRenderer(SDL_Renderer* r);
+    UiRenderer(SDL_Renderer* r, Options o);
+    ~UiRenderer();
+
+    // One whole frame: clears, draws, leaves presenting to the caller.
+    void draw(eng::World& w, const Letterbox& box);
+
+    PictureCache& pictures() { return pictures_; }
+    FontCache& fonts() { return fonts_; }
+    struct Stats {
+        int items = 0, images = 0, texts = 0, particles = 0;
+        bool grayscale = false;
+    };
+    const Stats& lastFrame() const { return stats_; }
+
+private:
+    void drawItem(const eng::ui::DrawItem& it, const Letterbox& box);
+    void drawImage(const eng::Image& img, const SDL_FRect& dst, float alpha, float pixelsPerUnit);
+    void drawText(const eng::Text& t, const SDL_FRect& dst, float alpha, float pixelsPerUnit);
+    void applyGrayscale(const SDL_Rect& area, float rampOffset);
+
+    SDL_Renderer* renderer_;
+    Options options_;
+    Painter painter_;
+    PictureCache pictures_;
+    FontCache fonts_;
+    TextCache texts_;
+    TexturePtr grayTexture_;
+    int grayW_ = 0, grayH_ = 0;
+    std::vector<unsigned char> grayPixels_;
+    std::vector<std::pair<const eng::Image*, eng::Color>> disabledTints_;
+    Stats stats_;
+};
+
+}  // namespace plat::sdl
