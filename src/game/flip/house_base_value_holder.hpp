@@ -12,11 +12,11 @@
 #include "engine/object.hpp"
 #include "engine/picture.hpp"
 #include "engine/ref.hpp"
-#include "game/flip/pending_common_enums.hpp"
+#include "game/common/enums.hpp"
 #include "game/flip/shared_value.hpp"
 
 namespace eng {
-class Image;
+struct Image;
 }
 
 namespace game {
@@ -28,9 +28,11 @@ using WorkerManagerMap = std::map<WrokerManager, bool>;
 
 // The five offer lists, one entry per buyer in offer order, and the crew map. The record
 // owns them; the active houses panel holds the same objects while the house is current.
+// Each buyer's request map is shared too: the offer card showing that buyer holds it.
+using SharedRequestMap = SharedValue<BuyerRequestMap>;
 using PictureList = SharedValue<std::vector<eng::Picture>>;
 using PriceList = SharedValue<std::vector<int32_t>>;
-using RequestMapList = SharedValue<std::vector<BuyerRequestMap>>;
+using RequestMapList = SharedValue<std::vector<SharedRequestMap>>;
 using RequestTextList = SharedValue<std::vector<std::vector<std::string>>>;
 using NameList = SharedValue<std::vector<std::string>>;
 using SharedWorkerManagerMap = SharedValue<WorkerManagerMap>;

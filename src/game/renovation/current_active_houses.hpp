@@ -12,8 +12,8 @@
 #include "game/flip/house_base_value_holder.hpp"
 
 namespace eng {
-class Text;
-class Image;
+struct Text;
+struct Image;
 }  // namespace eng
 
 namespace game {
@@ -88,17 +88,17 @@ public:
     void UpdateValueNumber(int32_t _houseValue);
 
     // ---- questions ----
-    bool IsTimerActive(SpecsType _st) const;
-    bool IsWorkerManagerActive(WrokerManager _wm) const;
-    bool IsThisBuyerRequest(BuyerRequest _buyerRequest) const;
-    int32_t GetHouseIndex(const std::string& id) const;
+    bool IsTimerActive(SpecsType _st);
+    bool IsWorkerManagerActive(WrokerManager _wm);
+    bool IsThisBuyerRequest(BuyerRequest _buyerRequest);
+    int32_t GetHouseIndex(const std::string& id);
 
     // ---- changes ----
     void UpdateWorkerManagers(WrokerManager _wm);
     void InitSpecsTimer(SpecsType _st, int32_t _timeRequired, int32_t _addedAmount);
     void UpdateOffersValues(PictureList _BuyerImages, PriceList _OfferPrices, RequestMapList _BuyerRequests,
                             RequestTextList _BuyerRequestsTexts, NameList _buyersImageNames);
-    void AddOffersValues(eng::Picture _buyerImage, int32_t _price, BuyerRequestMap _buyerRequests,
+    void AddOffersValues(eng::Picture _buyerImage, int32_t _price, SharedRequestMap _buyerRequests,
                          std::vector<std::string> _buyerRequestsText, std::string _buyerImageName);
 
     // ---- a rental house going back on sale ----

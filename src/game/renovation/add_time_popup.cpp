@@ -1,0 +1,5 @@
+#include "game/renovation/add_time_popup.hpp"
+
+namespace game {
+ENG_COMPONENT(AddTimePopup);
+}

@@ -1,0 +1,28 @@
+#pragma once
+// The strip of work icons of the current house.
+#include <vector>
+
+#include "engine/component.hpp"
+#include "game/flip/house_base_value_holder.hpp"
+
+namespace game {
+
+class HUDManager : public eng::Component {
+public:
+    static HUDManager* Instance();
+
+    struct Icon {
+        WrokerManager kind;
+        bool personal;
+        HandyManType handyMan;
+    };
+    std::vector<Icon> icons;
+
+    void Awake() override;
+    void UpdateWorkerManager(WrokerManager _wm, bool _isPersonal, HandyManType _hmt);
+    void HouseSwitchUpdate(SharedWorkerManagerMap hires);
+
+    static void describe(eng::Describe<HUDManager>& d);
+};
+
+}  // namespace game

@@ -1,0 +1,35 @@
+#pragma once
+// One offer card of the open house: a buyer of the current house, the price and requests.
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "engine/component.hpp"
+#include "engine/picture.hpp"
+#include "game/flip/house_base_value_holder.hpp"
+
+namespace game {
+
+class OfferAttributesLogic : public eng::Component {
+public:
+    int32_t _realOfferPrice = 0;
+    int32_t offerPrice() const { return _realOfferPrice; }
+    void setOfferPrice(int32_t v) { _realOfferPrice = v; }
+
+    // The same map object as in the house's offer lists.
+    SharedRequestMap BuyerFixesUpgradesDic;
+    std::string houseId;
+    int32_t houseIndex = 0;
+    std::string buyerImageName;
+    eng::Picture buyerPicture;
+    std::array<std::string, 4> requestTexts;  // what the four request labels read
+
+    void FillOfferValues(std::string _houseId, eng::Picture _buyerImage, int32_t _offerPrice,
+                         SharedRequestMap _buyerFixesUpgradesDic, int32_t _housIndex, std::string _buyerImageName,
+                         std::string _request1, std::string _request2, std::string _request3, std::string _request4);
+    void UpdateChangedValues(int32_t _houseIndex);
+
+    static void describe(eng::Describe<OfferAttributesLogic>& d);
+};
+
+}  // namespace game
