@@ -1,0 +1,136 @@
+#include "platform/sdl/window.hpp"
+
+#include "engine/ui/event_system.hpp"
+#include "engine/ui/input_field.hpp"
+#include "engine/world.hpp"
+#include "platform/sdl/offscreen_renderer.hpp"
+#include "platform/sdl/sdl_error.hpp"
+#include "platform/sdl/text_measurer.hpp"
+
+namespace plat::sdl {
+
+Window::Window() : Window(Options{}) {}
+
+Window::Window(Options o) {
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (o.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+    window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
+    if (!window_) throw SdlError("cannot open the window");
+    SDL_SetWindowMinimumSize(window_, 90, 160);
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) {
+        SDL_DestroyWindow(window_);
+        throw SdlError("cannot draw in the window");
+    }
+    // Smooth scaling of pictures drawn larger or smaller than they are.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    ui_ = std::make_unique<UiRenderer>(renderer_);
+}
+
+Window::~Window() {
+    ui_.reset();
+    if (textInput_) SDL_StopTextInput();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+}
+
+int Window::pixelWidth() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return w;
+}
+
+int Window::pixelHeight() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return h;
+}
+
+float Window::dpi() const {
+    float d = 0;
+    int display = SDL_GetWindowDisplayIndex(window_);
+    if (display < 0 || SDL_GetDisplayDPI(display, &d, nullptr, nullptr) != 0) return 0;
+    return d;
+}
+
+Letterbox Window::letterbox() const { return Letterbox::fit(pixelWidth(), pixelHeight()); }
+
+float Window::pointsToPixels() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return w > 0 ? static_cast<float>(pixelWidth()) / w : 1.f;
+}
+
+bool Window::pumpEvents(eng::World& w) {
+    const Letterbox box = letterbox();
+    const float k = pointsToPixels();
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT: closed_ = true; break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_HIDDEN)
+                    for (auto& p : input_.releaseAll()) w.input().queue(p);
+                if (e.window.event == SDL_WINDOWEVENT_CLOSE) closed_ = true;
+                break;
+            case SDL_APP_DIDENTERBACKGROUND:
+                if (!w.paused()) {
+                    for (auto& p : input_.releaseAll()) w.input().queue(p);
+                    pausedAtMs_ = SDL_GetTicks64();
+                    w.pause();
+                }
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                if (w.paused()) w.resume((SDL_GetTicks64() - pausedAtMs_) / 1000.0);
+                break;
+            case SDL_APP_TERMINATING: closed_ = true; break;
+            case SDL_TEXTINPUT:
+            case SDL_KEYDOWN: handleKey(w, e); break;
+            default:
+                if (auto p = input_.translate(e, box, k)) w.input().queue(*p);
+        }
+    }
+    // Typing is on while an input field has the focus (this raises a phone's keyboard).
+    auto* es = eng::ui::EventSystem::of(w);
+    bool wantText = es && es->focusedInput();
+    if (wantText != textInput_) {
+        textInput_ = wantText;
+        if (wantText) SDL_StartTextInput();
+        else SDL_StopTextInput();
+    }
+    return !closed_;
+}
+
+void Window::handleKey(eng::World& w, const SDL_Event& e) {
+    auto* es = eng::ui::EventSystem::of(w);
+    eng::InputField* f = es ? es->focusedInput() : nullptr;
+    if (!f) return;
+    if (e.type == SDL_TEXTINPUT) {
+        f->AppendText(e.text.text);
+        return;
+    }
+    switch (e.key.keysym.sym) {
+        case SDLK_BACKSPACE: f->Backspace(); break;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+        case SDLK_ESCAPE: f->DeactivateInputField(); break;
+        case SDLK_v:
+            if (e.key.keysym.mod & KMOD_CTRL)
+                if (char* clip = SDL_GetClipboardText()) {
+                    f->AppendText(clip);
+                    SDL_free(clip);
+                }
+            break;
+        default: break;
+    }
+}
+
+void Window::present(eng::World& w) {
+    FontTextMeasurer::install(w);
+    ui_->draw(w, letterbox());
+    SDL_RenderPresent(renderer_);
+}
+
+void Window::screenshot(eng::World& w, const std::filesystem::path& path) const { plat::sdl::screenshot(w, path); }
+
+}  // namespace plat::sdl

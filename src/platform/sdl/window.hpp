@@ -1,0 +1,68 @@
+#pragma once
+#include <SDL.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/sdl/input_translator.hpp"
+#include "platform/sdl/letterbox.hpp"
+#include "platform/sdl/sdl_context.hpp"
+#include "platform/sdl/ui_renderer.hpp"
+
+namespace eng {
+class World;
+}
+
+namespace plat::sdl {
+
+// The game's window: portrait, resizable, sharp on HiDPI screens; the page keeps its aspect
+// with bars on the spare sides. It feeds mouse, touch and typing to the world and draws the
+// world's frames.
+class Window {
+public:
+    struct Options {
+        std::string title = "Flipstead";
+        int width = 450, height = 800;  // window points
+        bool hidden = false;
+    };
+    Window();
+    explicit Window(Options o);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // Hands the events since the last call to the world: pointers to its input, typing to the
+    // focused input field, going to the background and back as pause and resume. False once
+    // the player has closed the window.
+    bool pumpEvents(eng::World& w);
+    // Draws the world's current frame and shows it.
+    void present(eng::World& w);
+    // The current frame at the page's size, offscreen, as a PNG.
+    void screenshot(eng::World& w, const std::filesystem::path& path) const;
+
+    Letterbox letterbox() const;
+    // Drawable size in pixels and the display's density (0 when unknown).
+    int pixelWidth() const;
+    int pixelHeight() const;
+    float dpi() const;
+    SDL_Window* sdlWindow() const { return window_; }
+    UiRenderer& ui() { return *ui_; }
+    bool closed() const { return closed_; }
+
+private:
+    float pointsToPixels() const;
+    void handleKey(eng::World& w, const SDL_Event& e);
+
+    SdlContext sdl_{true};
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<UiRenderer> ui_;
+    InputTranslator input_;
+    bool closed_ = false;
+    bool textInput_ = false;
+    std::uint64_t pausedAtMs_ = 0;
+};
+
+}  // namespace plat::sdl
