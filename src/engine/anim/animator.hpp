@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/component.hpp"
+#include "engine/math.hpp"
 #include "engine/ui/named_enum.hpp"
 
 namespace eng {
@@ -77,6 +78,7 @@ private:
     bool takeTransition();
     void fireEvents(double from, double to, bool includeFrom);
     void apply();
+    Object* targetOf(const std::string& path);
 
     std::shared_ptr<const AnimatorController> ctrl_;
     std::string loadedName_;
@@ -84,6 +86,7 @@ private:
     std::string state_;
     double time_ = 0;
     bool bound_ = false;
+    std::map<std::string, Vec3> rest_;  // positions the position curves are offsets from
 };
 
 }  // namespace eng

@@ -1,6 +1,6 @@
 #pragma once
-// The sound output, one per world (World service; AudioSource installs a NullAudioDevice
-// when there is none). A voice is one playing clip; ids are never reused, 0 is no voice.
+// The sound output, one per world: installed as `world.setService<eng::AudioDevice>(...)`
+// (AudioSource installs a NullAudioDevice when there is none). A voice is one playing clip; ids are never reused, 0 is no voice.
 // An implementation only has to play, stop, set volume and mute; clip lookup and lengths are
 // shared here.
 #include <filesystem>
