@@ -1,5 +1,6 @@
 #include "platform/backend/embedded_backend.hpp"
 
+#include <filesystem>
 #include <map>
 
 #include "backend/errors.hpp"
@@ -40,9 +41,20 @@ struct EmbeddedBackend::Shared {
     }
 };
 
+namespace {
+// The data folder may not exist yet on a first start.
+const std::string& withFolder(const std::string& databasePath) {
+    if (databasePath != ":memory:" && !databasePath.empty()) {
+        const auto parent = std::filesystem::path(databasePath).parent_path();
+        if (!parent.empty()) std::filesystem::create_directories(parent);
+    }
+    return databasePath;
+}
+}  // namespace
+
 EmbeddedBackend::EmbeddedBackend(std::string databasePath, eng::MainThreadQueue& queue,
                                  backend::ServiceSettings settings)
-    : queue_(queue), store_(databasePath), service_(store_, std::move(settings)), shared_(std::make_shared<Shared>()) {
+    : queue_(queue), store_(withFolder(databasePath)), service_(store_, std::move(settings)), shared_(std::make_shared<Shared>()) {
     shared_->owner = this;
     setTitleId(service_.settings().titleId);
     worker_ = std::thread([this] { run(); });
