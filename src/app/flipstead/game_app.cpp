@@ -1,0 +1,206 @@
+#include "game_app.hpp"
+
+#include <chrono>
+#include <cmath>
+#include <iostream>
+#include <stdexcept>
+#include <thread>
+
+#include "answer_channel.hpp"
+#include "backend/settings.hpp"
+#include "engine/automation/command_processor.hpp"
+#include "engine/automation/session.hpp"
+#include "engine/log.hpp"
+#include "platform/backend/embedded_backend.hpp"
+
+namespace flipstead {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+std::atomic<bool> GameApp::stopRequested_{false};
+
+namespace {
+constexpr double kHeadlessFps = 30;
+constexpr double kWindowFps = 60;
+
+fs::path prepareDataDir(const fs::path& asked) {
+    fs::path dir = asked.empty() ? defaultDataDir() : asked;
+    if (dir.empty()) throw std::runtime_error("no data folder: set HOME or XDG_DATA_HOME, or pass --data-dir");
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec || !fs::is_directory(dir)) throw std::runtime_error("cannot use the data folder " + dir.string() + ": " + ec.message());
+    return dir;
+}
+
+eng::World::Options worldOptions(const LaunchOptions& o, const fs::path& dataDir) {
+    eng::World::Options w;
+    w.assetsDir = o.assetsDir;
+    w.dataDir = dataDir;
+    // A window runs on the wall clock; headless runs are virtual so tools can step them.
+    w.realClock = !o.headless && !o.controlStdio && o.screenshot.empty();
+    return w;
+}
+}  // namespace
+
+GameApp::GameApp(LaunchOptions options) : options_(std::move(options)) {
+    const fs::path dataDir = prepareDataDir(options_.dataDir);
+    prefs_ = std::make_unique<eng::Prefs>(dataDir / "prefs.json");
+    eng::Prefs::setCurrent(prefs_.get());
+
+    const std::uint64_t seed = options_.seed ? *options_.seed : eng::Random::entropySeed();
+    random_.seed(seed);
+    eng::Random::setCurrent(&random_);
+    std::cerr << "flipstead: random seed " << seed << "\n";
+
+    world_ = std::make_unique<eng::World>(worldOptions(options_, dataDir));
+    world_->onFrameEnd([this] { prefs_->flush(); });
+
+    backend::ServiceSettings settings;
+    settings.contentDir = fs::path(FLIPSTEAD_GENERATED_DIR) / "bundles";
+    backend_ = std::make_unique<plat::EmbeddedBackend>((dataDir / "backend.sqlite").string(), *world_, settings);
+    world_->setServiceRef<plat::BackendClient>(backend_.get());
+
+    const bool wantWindow = !options_.headless && !options_.controlStdio && options_.screenshot.empty();
+    if (wantWindow || (!options_.headless && options_.controlStdio)) {
+        if (!frontendFactory())
+            throw std::runtime_error("the window is not available in this build; run with --headless or --screenshot FILE");
+        std::string error;
+        window_ = frontendFactory()(FrontendOptions{true}, error);
+        if (!window_) throw std::runtime_error("cannot open the window: " + error);
+    }
+
+    world_->loadSceneNow(firstScene(options_.assetsDir, options_.scene));
+}
+
+GameApp::~GameApp() {
+    // The backend posts its replies into the world: it stops first, and nothing reaches it
+    // from the objects' last calls.
+    if (world_) world_->setServiceRef<plat::BackendClient>(nullptr);
+    backend_.reset();
+    world_.reset();
+    window_.reset();
+    offscreen_.reset();
+    prefs_->flush();
+    eng::Prefs::setCurrent(nullptr);
+    eng::Random::setCurrent(nullptr);
+}
+
+void GameApp::requestStop() { stopRequested_ = true; }
+
+// ---- Host ----
+
+void GameApp::frame(double dt) {
+    if (window_) window_->pump(*world_);
+    world_->frame(dt);
+    if (window_) window_->present(*world_);
+}
+
+void GameApp::pause() {
+    world_->pause();
+    prefs_->flush();
+}
+
+void GameApp::resume(double awaySeconds) { world_->resume(awaySeconds); }
+
+void GameApp::quit() {
+    if (quitDone_) return;
+    quitDone_ = true;
+    world_->quit();
+    prefs_->flush();
+}
+
+bool GameApp::screenshot(const fs::path& file, std::string& error) {
+    if (window_) return window_->screenshot(*world_, file, error);
+    if (!offscreen_) {
+        if (!frontendFactory()) {
+            error = "not available";
+            return false;
+        }
+        offscreen_ = frontendFactory()(FrontendOptions{false}, error);
+        if (!offscreen_) return false;
+    }
+    return offscreen_->screenshot(*world_, file, error);
+}
+
+// ---- run modes ----
+
+int GameApp::run() {
+    if (options_.controlStdio) return runControl();
+    if (!options_.screenshot.empty()) return runScreenshot();
+    if (options_.headless) return runHeadless();
+    return runWindow();
+}
+
+int GameApp::runControl() {
+    AnswerChannel answers;
+    eng::automation::CommandProcessor processor(*this);
+    eng::automation::runSession(processor, std::cin, [&](std::string_view line) {
+        // A reader that has gone ends the session as the end of input does.
+        if (!answers.writeLine(line)) processor.finish();
+    });
+    return 0;
+}
+
+int GameApp::runScreenshot() {
+    // At least one frame, so every component has started before the picture.
+    auto frames = std::max<int64_t>(1, static_cast<int64_t>(std::ceil(options_.screenshotAfter * kHeadlessFps - 1e-9)));
+    for (int64_t i = 0; i < frames && !stopRequested_; ++i) frame(1.0 / kHeadlessFps);
+    std::string error;
+    bool ok = screenshot(options_.screenshot, error);
+    if (!ok) std::cerr << "flipstead: screenshot: " << error << "\n";
+    quit();
+    return ok ? 0 : 1;
+}
+
+int GameApp::runHeadless() {
+    // Nobody steps the clock: it goes at the pace of real time, a frame every 1/30 s.
+    const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / kHeadlessFps));
+    auto next = Clock::now();
+    while (!stopRequested_) {
+        frame(1.0 / kHeadlessFps);
+        next += period;
+        auto now = Clock::now();
+        if (next < now) next = now;  // behind: do not run frames in a burst
+        std::this_thread::sleep_until(next);
+    }
+    quit();
+    return 0;
+}
+
+int GameApp::runWindow() {
+    const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / kWindowFps));
+    auto last = Clock::now();
+    while (!stopRequested_) {
+        Frontend::Pumped ev = window_->pump(*world_);
+        if (ev.quit) break;
+        if (ev.background) {
+            pause();
+            auto away = Clock::now();
+            // Nothing runs in the background; the window is only watched for coming back.
+            while (!stopRequested_) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                Frontend::Pumped back = window_->pump(*world_);
+                if (back.quit) {
+                    stopRequested_ = true;
+                    break;
+                }
+                if (back.foreground) break;
+            }
+            if (stopRequested_) break;
+            resume(std::chrono::duration<double>(Clock::now() - away).count());
+            last = Clock::now();
+            continue;
+        }
+        auto now = Clock::now();
+        double dt = std::chrono::duration<double>(now - last).count();
+        last = now;
+        world_->frame(dt);
+        window_->present(*world_);
+        std::this_thread::sleep_until(now + period);
+    }
+    quit();
+    return 0;
+}
+
+}  // namespace flipstead

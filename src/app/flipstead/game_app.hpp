@@ -1,0 +1,56 @@
+#pragma once
+#include <atomic>
+#include <memory>
+
+#include "engine/automation/host.hpp"
+#include "engine/prefs.hpp"
+#include "engine/random.hpp"
+#include "engine/world.hpp"
+#include "frontend.hpp"
+#include "launch_options.hpp"
+
+namespace plat {
+class BackendClient;
+}
+
+namespace flipstead {
+
+// The running game: the world with its settings store, random numbers, backend and first
+// scene, run in the mode the command line chose.
+class GameApp final : public eng::automation::Host {
+public:
+    // Throws std::runtime_error (or eng::SceneError) when the game cannot start.
+    explicit GameApp(LaunchOptions options);
+    ~GameApp() override;
+
+    // Runs until the player, the controlling tool or a signal ends it; the exit code.
+    int run();
+    // Asks the running loop to stop at the next frame (from a signal handler).
+    static void requestStop();
+
+    // Host: a frame as this app runs it, and its lifecycle.
+    eng::World& world() override { return *world_; }
+    void frame(double dt) override;
+    void pause() override;
+    void resume(double awaySeconds) override;
+    void quit() override;
+    bool screenshot(const std::filesystem::path& file, std::string& error) override;
+
+private:
+    int runWindow();
+    int runHeadless();
+    int runScreenshot();
+    int runControl();
+
+    LaunchOptions options_;
+    std::unique_ptr<eng::Prefs> prefs_;
+    eng::Random random_;
+    std::unique_ptr<eng::World> world_;
+    std::unique_ptr<plat::BackendClient> backend_;
+    std::unique_ptr<Frontend> window_;     // the window, when there is one
+    std::unique_ptr<Frontend> offscreen_;  // made for the first headless screenshot
+    bool quitDone_ = false;
+    static std::atomic<bool> stopRequested_;
+};
+
+}  // namespace flipstead
