@@ -4,10 +4,6 @@
 // so the order of every list is part of the saved data.
 #include <cstdint>
 
-#if __has_include("game/flip/pending_common_enums.hpp")
-// The house record still carries its own copy of these five; take that one until it goes.
-#include "game/flip/pending_common_enums.hpp"
-#else
 namespace game {
 
 // The six specs of a house, in the order every set of six uses.
@@ -36,11 +32,6 @@ enum class houseValueStatus : int32_t { foreClosure = 0, shortSale = 1, normal =
 
 // What a bought house is for.
 enum class HouseObjectiveEnum : int32_t { Sale = 0, Rent = 1 };
-
-}  // namespace game
-#endif
-
-namespace game {
 
 // The workshop's specs: the six, plus none selected.
 enum class WorkshopSpecsType : int32_t { paint = 0, flooring = 1, bathroom = 2, kitchen = 3, roof = 4, curb = 5, none = 6 };

@@ -1,0 +1,447 @@
+#include "game/market/game_controller.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "backend/utc_time.hpp"
+#include "engine/anim/animator.hpp"
+#include "engine/format.hpp"
+#include "engine/log.hpp"
+#include "engine/prefs.hpp"
+#include "engine/random.hpp"
+#include "engine/time.hpp"
+#include "engine/ui/canvas.hpp"
+#include "engine/ui/effects.hpp"
+#include "engine/ui/image.hpp"
+#include "engine/ui/text.hpp"
+#include "engine/world.hpp"
+#include "game/common/currency.hpp"
+#include "game/flip/house_base_value_holder.hpp"
+#include "game/market/house_attributes_logic.hpp"
+#include "game/market/houses_holder_manager.hpp"
+#include "game/market/in_game_values_holder.hpp"
+#include "game/profile/last_house_bought.hpp"
+#include "game/profile/playfab_manager.hpp"
+#include "game/profile/player_data_warehouse.hpp"
+#include "game/renovation/current_active_houses.hpp"
+#include "game/sales/transaction_logic.hpp"
+
+namespace game {
+namespace {
+
+eng::Ref<GameController> instance;
+
+// Seconds since 1970 UTC of a backend time text, or NaN when it does not read.
+double utcSeconds(const std::string& text) {
+    const auto ms = backend::parseUtcMs(text);
+    return ms ? static_cast<double>(*ms) / 1000.0 : std::nan("");
+}
+
+std::string textMember(const eng::Json& j, const char* name) {
+    if (!j.is_object()) return "";
+    const auto it = j.find(name);
+    return it != j.end() && it->is_string() ? it->get<std::string>() : "";
+}
+
+eng::GrayscaleEffect* grayscaleOf(const eng::Ref<eng::Object>& cam) {
+    return cam ? cam->GetComponent<eng::GrayscaleEffect>() : nullptr;
+}
+
+}  // namespace
+
+GameController* GameController::Instance() { return instance.get(); }
+
+void GameController::Awake() { instance = eng::Ref<GameController>(this); }
+
+void GameController::OnDestroy() {
+    if (instance.get() == this) instance.reset();
+}
+
+GameController::PlayerDataKind GameController::ClassifyPlayerDataKey(const std::string& key) {
+    if (key == "lasthouse") return PlayerDataKind::LastHouse;
+    if (key == "renthouse") return PlayerDataKind::RentHouses;
+    if (!key.empty() && key[0] == 'h') return PlayerDataKind::HouseRecord;
+    if (!key.empty() && key[0] == 'p') return PlayerDataKind::Portfolio;
+    return PlayerDataKind::Other;
+}
+
+void GameController::Start() {
+    colorMaxHouse = eng::Random::Range(1, 5);
+    UpdateCurrencies();
+    GetPendingHouses();
+}
+
+void GameController::UpdateCurrencies() {
+    PlayerDataWarehouse* wallet = PlayerDataWarehouse::Instance();
+    if (!wallet) return;
+    if (cashText) cashText->text = eng::formatN0(wallet->cash);
+    if (gemsText) gemsText->text = eng::formatN0(wallet->gems);
+}
+
+void GameController::GetPendingHouses() {
+    PlayfabManager* gateway = PlayfabManager::Instance();
+    if (!gateway) {
+        GetUserDataFailed("no backend gateway");
+        return;
+    }
+    eng::Ref<GameController> self(this);
+    gateway->GetUserData(
+        std::nullopt,
+        [self](const eng::Json& reply) {
+            if (self) self->GetUserDataSuccess(reply);
+        },
+        [self](const plat::BackendError& e) {
+            if (self) self->GetUserDataFailed(PlayfabManager::ErrorText(e));
+        });
+}
+
+void GameController::GetUserDataSuccess(const eng::Json& reply) {
+    const eng::Json* data = nullptr;
+    if (reply.is_object())
+        if (auto it = reply.find("Data"); it != reply.end() && it->is_object()) data = &*it;
+    if (data) {
+        for (const auto& [key, record] : data->items()) {
+            const std::string value = textMember(record, "Value");
+            switch (ClassifyPlayerDataKey(key)) {
+                case PlayerDataKind::LastHouse: showLastHouse(value); break;
+                case PlayerDataKind::RentHouses: break;  // the rental portfolio restores it
+                case PlayerDataKind::HouseRecord: restoreHouse(key, value, textMember(record, "LastUpdated")); break;
+                case PlayerDataKind::Portfolio: eng::Log::info("portfolio"); break;
+                case PlayerDataKind::Other: break;
+            }
+        }
+    }
+    after(kBeginDelay, [this] { BeginGameScene(); }, "BeginGameScene");
+}
+
+void GameController::GetUserDataFailed(const std::string& errorText) {
+    eng::Log::error("GetUserDataFailed error: " + errorText);
+    eng::SetActiveSelf(loadingCanvas.get(), false);
+    showListingIfNoHouse();
+}
+
+HouseBaseValueHolder* GameController::takeHouseBase(bool resetScale) {
+    if (!houseBase) return nullptr;
+    auto* templ = houseBase->GetComponent<HouseBaseValueHolder>();
+    if (!templ) return nullptr;
+    if (templ->isTemplate) {
+        templ->isTemplate = false;
+        return templ;
+    }
+    eng::Object* clone = world().Instantiate(*houseBase, houseBaseParent.get());
+    if (!clone) return nullptr;
+    clone->localPosition = houseBase->localPosition;
+    if (resetScale) clone->localScale = eng::Vec3{1, 1, 1};
+    return clone->GetComponent<HouseBaseValueHolder>();
+}
+
+void GameController::showLastHouse(const std::string& value) {
+    LastHouseBought last;
+    eng::fromRecordText(value, last);
+    HouseBaseValueHolder* record = takeHouseBase(false);
+    if (!record) return;
+    if (auto* index = HousesHolderManager::Instance())
+        if (auto* image = record->object().GetComponent<eng::Image>()) image->sprite = index->GetHouse(last.houseID);
+    if (auto* panel = CurrentActiveHouses::Instance()) {
+        if (panel->houseSpentText) panel->houseSpentText->text = eng::formatN0(last.spentValue);
+        if (panel->houseValueTextText) panel->houseValueTextText->text = "SOLD";
+        if (panel->houseValueText) {
+            panel->houseValueText->text = eng::formatN0(last.soldValue);
+            panel->houseValueText->color = eng::Color::rgb255(91, 182, 55);
+        }
+    }
+    record->isSold = true;
+    record->cam = cam;
+    record->soldSign = soldSign;
+    record->rentedSign = rentedSign;
+    if (auto* gray = grayscaleOf(cam)) {
+        gray->setEnabled(true);
+        gray->rampOffset = 0;
+    }
+    eng::SetActiveSelf(soldSign.get(), true);
+    eng::SetActiveSelf(defaultBG.get(), false);
+}
+
+void GameController::restoreHouse(const std::string& key, const std::string& value, const std::string& lastUpdated) {
+    eng::Log::info(lastUpdated);
+    HouseBaseValueHolder* record = takeHouseBase(true);
+    if (!record) return;
+    PlayfabManager* gateway = PlayfabManager::Instance();
+    if (!gateway) return;
+    eng::Ref<GameController> self(this);
+    eng::Ref<HouseBaseValueHolder> target(record);
+    const double savedAt = utcSeconds(lastUpdated);
+    gateway->GetServerTime(
+        [self, target, key, value, savedAt](const eng::Json& reply) {
+            if (!self) return;
+            eng::Log::info("GetServerTimeSuccess");
+            self->restoreWithServerTime(target, key, value, utcSeconds(textMember(reply, "Time")), savedAt);
+        },
+        [](const plat::BackendError& e) {
+            eng::Log::error("GetServerTimeFailed error: " + PlayfabManager::ErrorText(e));
+        });
+}
+
+void GameController::restoreWithServerTime(eng::Ref<HouseBaseValueHolder> target, std::string key, std::string value,
+                                           double serverTime, double savedAt) {
+    if (!std::isnan(serverTime)) d = serverTime;
+    HouseBaseValueHolder* record = target.get();
+    if (!record) return;
+    // A record without a readable save time counts as saved just now.
+    const double elapsed = std::isnan(serverTime) || std::isnan(savedAt) ? 0.0 : serverTime - savedAt;
+    std::string error;
+    if (!record->OverwriteFromStoredText(value, &error)) {
+        eng::Log::error("House record " + key + " could not be read: " + error);
+        return;
+    }
+    record->defaultBG = defaultBG;
+    eng::SetActiveSelf(defaultBG.get(), false);
+    record->openHouseScreen = openHouseScreen;
+    record->houseImage = eng::Ref<eng::Image>(record->object().GetComponent<eng::Image>());
+    record->cam = cam;
+    record->soldSign = soldSign;
+    record->rentedSign = rentedSign;
+    const std::string houseId = key.size() >= 2 ? key.substr(0, key.size() - 2) : "";
+    if (auto* index = HousesHolderManager::Instance(); index && record->houseImage)
+        record->houseImage->sprite =
+            record->isGoodCondition ? index->GetGoodHouseCondition(houseId) : index->GetHouse(houseId);
+    record->DeserializeJsonBuyerRequests(record->houseIndex);
+    const InGameValuesHolder* tuning = InGameValuesHolder::Instance();
+    record->ApplyTimeAway(elapsed, tuning ? tuning->houseExpirationTimerInSeconds : 0.0f);
+    record->BeginCustom(record->houseIndex);
+}
+
+bool GameController::anyHouseInProgress() const {
+    const CurrentActiveHouses* panel = CurrentActiveHouses::Instance();
+    if (!panel) return false;
+    for (const auto& h : panel->activeHouses)
+        if (h) return true;
+    return false;
+}
+
+void GameController::showListingIfNoHouse() {
+    if (!anyHouseInProgress()) eng::SetActiveSelf(houseListingScreen.get(), true);
+}
+
+void GameController::BeginGameScene() {
+    eng::Log::info("beginGameScene");
+    eng::SetActiveSelf(loadingCanvas.get(), false);
+    showListingIfNoHouse();
+    CheckIfPlayerIsBroke();
+    if (eng::Prefs::GetInt("AFT", 0) != 1) eng::Prefs::SetInt("AFT", 1);
+}
+
+void GameController::CheckIfPlayerIsBroke() {
+    if (anyHouseInProgress()) return;
+    allhousePrices.clear();
+    std::vector<HouseAttributesLogic*> entries;
+    if (houseListingScreen) entries = houseListingScreen->GetComponentsInChildren<HouseAttributesLogic>(false);
+    for (auto* e : entries) allhousePrices.push_back(e->price);
+    std::sort(allhousePrices.begin(), allhousePrices.end());
+    if (allhousePrices.empty()) return;
+    PlayerDataWarehouse* wallet = PlayerDataWarehouse::Instance();
+    const int32_t cash = wallet ? wallet->cash : 0;
+    const int32_t lowest = allhousePrices.front();
+    if (cash >= lowest) return;
+    HouseAttributesLogic* entry = nullptr;
+    for (auto* e : entries)
+        if (e->price == lowest && e->hvs == houseValueStatus::normal) {
+            entry = e;
+            break;
+        }
+    if (!entry) return;
+    entry->price = static_cast<int32_t>(std::trunc(static_cast<double>(cash) - 1000.0));
+    if (entry->price <= 4999) entry->price = 15000;
+    if (entry->housePrice) entry->housePrice->text = eng::formatN0(entry->price);
+    const bool shortSale = eng::Random::Range(0, 2) == 1;
+    entry->hvs = shortSale ? houseValueStatus::shortSale : houseValueStatus::foreClosure;
+    eng::SetActiveSelf(entry->shortsaleBanner.get(), shortSale);
+    eng::SetActiveSelf(entry->foreclosureBanner.get(), !shortSale);
+}
+
+bool GameController::IsAnyWindowOpen() {
+    for (const auto& w : windows)
+        if (w && w->activeSelf()) return true;
+    return false;
+}
+
+void GameController::SwitchCanvas() {
+    auto arrowImage = [](const eng::Ref<eng::Object>& arrow) -> eng::Image* {
+        return arrow ? arrow->GetComponent<eng::Image>() : nullptr;
+    };
+    eng::Image* next = arrowImage(NextButtonObject);
+    eng::Image* previous = arrowImage(PreviousButtonObject);
+    if (next) next->setEnabled(true);
+    if (previous) previous->setEnabled(true);
+    const CurrentActiveHouses* panel = CurrentActiveHouses::Instance();
+    const int count = panel ? static_cast<int>(panel->activeHouses.size()) : 0;
+    if (index == 0 && previous) previous->setEnabled(false);
+    if (count == 1) {
+        if (next) next->setEnabled(false);
+        if (previous) previous->setEnabled(false);
+    }
+    if (index + 1 == count && next) next->setEnabled(false);
+    if (swipeCanvas) swipeCanvas->setEnabled(false);
+    if (houseBaseCanvas) houseBaseCanvas->setEnabled(true);
+    if (Swiper) Swiper->SetTrigger("Idle");
+    eng::SetActiveSelf(signs.get(), true);
+}
+
+bool GameController::IsRatingPromptCount(int count) {
+    static const int counts[] = {2, 5, 9, 14, 20, 27, 35, 44, 54};
+    return std::find(std::begin(counts), std::end(counts), count) != std::end(counts);
+}
+
+void GameController::CheckAppStoreRating() {
+    if (eng::Prefs::GetInt("rate", 0) != 0) return;
+    const int count = portfolioScreen
+                          ? static_cast<int>(portfolioScreen->GetComponentsInChildren<TransactionLogic>(false).size())
+                          : 0;
+    if (IsRatingPromptCount(count)) eng::SetActiveSelf(rateUsPopup.get(), true);
+}
+
+void GameController::dropAnimation(eng::Animator* anim, const char* dropName, bool _isReverse) {
+    if (!anim) return;
+    if (_isReverse) {
+        anim->SetBool(dropName, false);
+        anim->SetBool("dropreverse", true);
+    } else {
+        anim->SetBool("dropreverse", false);
+        anim->SetBool(dropName, true);
+    }
+}
+
+void GameController::CashDropAnimation(bool _isReverse) {
+    dropAnimation(cashAnim.get(), "Drop", _isReverse);
+    after(kDropAnimSeconds, [this] { StopCashDropAnim(); }, "StopCashDropAnim");
+}
+
+void GameController::GemsDropAnimation(bool _isReverse) {
+    dropAnimation(gemAnim.get(), "drop", _isReverse);
+    after(kDropAnimSeconds, [this] { StopGemsDropAnim(); }, "StopGemsDropAnim");
+}
+
+void GameController::StopCashDropAnim() {
+    if (!cashAnim) return;
+    cashAnim->SetBool("Drop", false);
+    cashAnim->SetBool("dropreverse", false);
+}
+
+void GameController::StopGemsDropAnim() {
+    if (!gemAnim) return;
+    gemAnim->SetBool("drop", false);
+    gemAnim->SetBool("dropreverse", false);
+}
+
+void GameController::customPurchase(CurrencyType currency, int32_t cost, std::function<void()> callback) {
+    PlayerDataWarehouse* wallet = PlayerDataWarehouse::Instance();
+    const bool gems = currency == CurrencyType::gems;
+    const int32_t balance = wallet ? (gems ? wallet->gems : wallet->cash) : 0;
+    if (balance < cost) {
+        eng::SetActiveSelf((gems ? noGemsPopups : noMoneyPopup).get(), true);
+        return;
+    }
+    if (auto* gateway = PlayfabManager::Instance()) gateway->SubtractUserCurrency(cost, CurrencyCode(currency), nullptr, nullptr);
+    eng::SetActiveSelf(miniLoading.get(), false);
+    if (wallet) wallet->ChangeVirtualCurrency(currency, balance - cost);
+    if (callback) callback();
+}
+
+void GameController::CustomPurchaseGem(int32_t gemCost, std::function<void()> callback) {
+    customPurchase(CurrencyType::gems, gemCost, std::move(callback));
+}
+
+void GameController::CustomPurchaseMoney(int32_t moneyCost, std::function<void()> callback) {
+    customPurchase(CurrencyType::cash, moneyCost, std::move(callback));
+}
+
+void GameController::CleanSoldHouses() {
+    CurrentActiveHouses* panel = CurrentActiveHouses::Instance();
+    if (!panel) return;
+    std::vector<eng::Ref<eng::Object>> kept;
+    for (const auto& h : panel->activeHouses) {
+        HouseBaseValueHolder* record = h ? h->GetComponent<HouseBaseValueHolder>() : nullptr;
+        if (record && record->isSold) world().Destroy(h.get());
+        else kept.push_back(h);
+    }
+    panel->activeHouses = std::move(kept);
+}
+
+void GameController::Update() {
+    if (startGrayScale) {
+        if (auto* gray = grayscaleOf(cam); gray && gray->rampOffset > 0) {
+            gray->rampOffset -= eng::Time::deltaTime() * graySpeed;
+            if (gray->rampOffset < 0) startGrayScale = false;
+        }
+    }
+}
+
+void GameController::OnApplicationPause(bool paused) {
+    if (paused) timeWhenPause = static_cast<float>(eng::Time::realtimeSinceStartup());
+}
+
+void GameController::describe(eng::Describe<GameController>& d) {
+    d.field("d", &GameController::d).notStored();
+    d.field("allhousePrices", &GameController::allhousePrices);
+    d.field("startGrayScale", &GameController::startGrayScale);
+    d.field("graySpeed", &GameController::graySpeed);
+    d.field("swipeLock", &GameController::swipeLock);
+    d.field("canContinueTut", &GameController::canContinueTut);
+    d.field("isiPhoneX", &GameController::isiPhoneX);
+    d.field("windows", &GameController::windows);
+    d.field("timeWhenPause", &GameController::timeWhenPause);
+    d.field("houseConditionArray", &GameController::houseConditionArray);
+    d.field("colorMaxHouse", &GameController::colorMaxHouse);
+    d.field("index", &GameController::index);
+    d.field("rainTimer", &GameController::rainTimer);
+    d.field("dt", &GameController::dt);
+    d.field("cashText", &GameController::cashText);
+    d.field("gemsText", &GameController::gemsText);
+    d.field("loadingCanvas", &GameController::loadingCanvas);
+    d.field("houseListingScreen", &GameController::houseListingScreen);
+    d.field("defaultBG", &GameController::defaultBG);
+    d.field("houseBase", &GameController::houseBase);
+    d.field("houseBaseParent", &GameController::houseBaseParent);
+    d.field("currentActiveHouse", &GameController::currentActiveHouse);
+    d.field("openHouseScreen", &GameController::openHouseScreen);
+    d.field("portfolioScreen", &GameController::portfolioScreen);
+    d.field("recordObject", &GameController::recordObject);
+    d.field("recordObjectParent", &GameController::recordObjectParent);
+    d.field("totalBuyPriceText", &GameController::totalBuyPriceText);
+    d.field("totalRepairsText", &GameController::totalRepairsText);
+    d.field("totalSalePriceText", &GameController::totalSalePriceText);
+    d.field("totalProfitText", &GameController::totalProfitText);
+    d.field("cam", &GameController::cam);
+    d.field("soldSign", &GameController::soldSign);
+    d.field("rentedSign", &GameController::rentedSign);
+    d.field("cashAnim", &GameController::cashAnim);
+    d.field("gemAnim", &GameController::gemAnim);
+    d.field("rateUsPopup", &GameController::rateUsPopup);
+    d.field("noGemsPopups", &GameController::noGemsPopups);
+    d.field("noMoneyPopup", &GameController::noMoneyPopup);
+    d.field("miniLoading", &GameController::miniLoading);
+    d.field("LeaderboardScreen", &GameController::LeaderboardScreen);
+    d.field("renovationScreen", &GameController::renovationScreen);
+    d.field("NextButtonObject", &GameController::NextButtonObject);
+    d.field("PreviousButtonObject", &GameController::PreviousButtonObject);
+    d.field("swipeCanvas", &GameController::swipeCanvas);
+    d.field("houseBaseCanvas", &GameController::houseBaseCanvas);
+    d.field("Swiper", &GameController::Swiper);
+    d.field("signs", &GameController::signs);
+    d.method("UpdateCurrencies", &GameController::UpdateCurrencies);
+    d.method("GetPendingHouses", &GameController::GetPendingHouses);
+    d.method("BeginGameScene", &GameController::BeginGameScene);
+    d.method("CheckIfPlayerIsBroke", &GameController::CheckIfPlayerIsBroke);
+    d.method("IsAnyWindowOpen", &GameController::IsAnyWindowOpen);
+    d.method("SwitchCanvas", &GameController::SwitchCanvas);
+    d.method("CheckAppStoreRating", &GameController::CheckAppStoreRating);
+    d.method("CashDropAnimation", &GameController::CashDropAnimation);
+    d.method("GemsDropAnimation", &GameController::GemsDropAnimation);
+    d.method("StopCashDropAnim", &GameController::StopCashDropAnim);
+    d.method("StopGemsDropAnim", &GameController::StopGemsDropAnim);
+    d.method("CleanSoldHouses", &GameController::CleanSoldHouses);
+}
+
+ENG_COMPONENT(GameController);
+
+}  // namespace game

@@ -1,0 +1,119 @@
+#pragma once
+// The controller of the game scene: rebuilds the player's houses from the backend when the
+// scene starts, begins the scene three seconds after the data arrived, keeps the balance
+// labels and their drop animations, rescues a broke player with a cheap house, offers the
+// rating prompt and spends small amounts of cash or gems for other screens.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/component.hpp"
+#include "engine/object.hpp"
+#include "game/common/enums.hpp"
+
+namespace eng {
+struct Text;
+struct Image;
+struct Canvas;
+struct Animator;
+}  // namespace eng
+
+namespace game {
+
+class HouseBaseValueHolder;
+
+class GameController : public eng::Component {
+public:
+    using Delaytype = game::Delaytype;
+
+    // The controller of the running game scene, set when it wakes.
+    static GameController* Instance();
+
+    // How a player data key is handled at start-up, tested in this order.
+    enum class PlayerDataKind { LastHouse, RentHouses, HouseRecord, Portfolio, Other };
+    static PlayerDataKind ClassifyPlayerDataKey(const std::string& key);
+
+    // ---- scene state ----
+    double d = 0;  // last server time received at start-up, seconds since 1970 UTC
+    std::vector<int32_t> allhousePrices;
+    bool startGrayScale = false;
+    float graySpeed = 2;
+    bool swipeLock = false;
+    bool canContinueTut = true;
+    bool isiPhoneX = false;
+    std::vector<eng::Ref<eng::Object>> windows;
+    float timeWhenPause = 0;
+
+    // ---- house generation, navigation and weather state named here ----
+    std::vector<std::string> houseConditionArray{"r", "g"};
+    int32_t colorMaxHouse = 1;
+    int32_t index = 0;
+    float rainTimer = 30;
+    Delaytype dt = Delaytype::none;
+
+    // ---- scene references ----
+    eng::Ref<eng::Text> cashText, gemsText;
+    eng::Ref<eng::Object> loadingCanvas;
+    eng::Ref<eng::Object> houseListingScreen;
+    eng::Ref<eng::Object> defaultBG;
+    eng::Ref<eng::Object> houseBase, houseBaseParent;
+    eng::Ref<eng::Object> currentActiveHouse;
+    eng::Ref<eng::Object> openHouseScreen;
+    eng::Ref<eng::Object> portfolioScreen, recordObject, recordObjectParent;
+    eng::Ref<eng::Text> totalBuyPriceText, totalRepairsText, totalSalePriceText, totalProfitText;
+    eng::Ref<eng::Object> cam;
+    eng::Ref<eng::Object> soldSign, rentedSign;
+    eng::Ref<eng::Animator> cashAnim, gemAnim;
+    eng::Ref<eng::Object> rateUsPopup, noGemsPopups, noMoneyPopup, miniLoading;
+    eng::Ref<eng::Object> LeaderboardScreen, renovationScreen;
+    eng::Ref<eng::Object> NextButtonObject, PreviousButtonObject;
+    eng::Ref<eng::Canvas> swipeCanvas, houseBaseCanvas;
+    eng::Ref<eng::Animator> Swiper;
+    eng::Ref<eng::Object> signs;
+
+    static constexpr double kBeginDelay = 3.0;
+    static constexpr double kDropAnimSeconds = 0.8;
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+    void OnApplicationPause(bool paused) override;
+
+    void UpdateCurrencies();
+    void GetPendingHouses();
+    void GetUserDataSuccess(const eng::Json& reply);
+    void GetUserDataFailed(const std::string& errorText);
+    void BeginGameScene();
+    void CheckIfPlayerIsBroke();
+    bool IsAnyWindowOpen();
+    void SwitchCanvas();
+    void CheckAppStoreRating();
+    void CashDropAnimation(bool _isReverse);
+    void GemsDropAnimation(bool _isReverse);
+    void StopCashDropAnim();
+    void StopGemsDropAnim();
+    void CustomPurchaseGem(int32_t gemCost, std::function<void()> callback);
+    void CustomPurchaseMoney(int32_t moneyCost, std::function<void()> callback);
+    void CleanSoldHouses();
+
+    // Sale counts at which the rating prompt appears.
+    static bool IsRatingPromptCount(int count);
+
+    static void describe(eng::Describe<GameController>& d);
+
+private:
+    void showLastHouse(const std::string& value);
+    void restoreHouse(const std::string& key, const std::string& value, const std::string& lastUpdated);
+    void restoreWithServerTime(eng::Ref<HouseBaseValueHolder> record, std::string key, std::string value,
+                               double serverTime, double savedAt);
+    // The template itself while it is still one, else a clone of it under houseBaseParent.
+    HouseBaseValueHolder* takeHouseBase(bool resetScale);
+    bool anyHouseInProgress() const;
+    void showListingIfNoHouse();
+    void customPurchase(CurrencyType currency, int32_t cost, std::function<void()> callback);
+    void dropAnimation(eng::Animator* anim, const char* dropName, bool _isReverse);
+};
+
+}  // namespace game

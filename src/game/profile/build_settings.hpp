@@ -1,0 +1,12 @@
+#pragma once
+// Identifiers fixed when the game is built (not secrets). A build may pass its own.
+
+#ifndef FLIPSTEAD_PUSH_APP_ID
+#define FLIPSTEAD_PUSH_APP_ID "5b0f6a8e-2c4d-4e1f-9a7b-3d6c8e2f1a90"
+#endif
+
+namespace game {
+
+inline constexpr const char* kPushAppId = FLIPSTEAD_PUSH_APP_ID;
+
+}  // namespace game
