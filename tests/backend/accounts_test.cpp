@@ -1,4 +1,5 @@
 #include <regex>
+#include <set>
 
 #include "backend/secrets.hpp"
 #include "service_fixture.hpp"
@@ -156,6 +157,28 @@ TEST_F(Accounts, UnknownOperationsAndMistypedParameters) {
     EXPECT_EQ(fails("AddUserCurrency", {{"amount", "5"}, {"currency", "GM"}}, s.ticket), kInvalidParams);
     EXPECT_EQ(fails("AddUserCurrency", Json::array({1, 2}), s.ticket), kInvalidParams);
     EXPECT_EQ(fails("UpdateDisplayName", {{"displayName", std::string("\xC3\x28")}}, s.ticket), kInvalidParams);
+}
+
+}  // namespace
+}  // namespace backend::testing
+
+namespace backend::testing {
+namespace {
+
+// Every operation that acts for a player refuses to run without a valid session.
+TEST_F(ServiceTest, EveryPlayerOperationNeedsASession) {
+    std::set<std::string> open;
+    for (const auto& [operation, needsSession] : Service::operations()) {
+        if (!needsSession) {
+            open.insert(operation);
+            continue;
+        }
+        EXPECT_EQ(fails(operation, Json::object(), ""), kNotAuthenticated) << operation;
+        EXPECT_EQ(fails(operation, Json::object(), "x"), kNotAuthenticated) << operation;
+    }
+    // Only the ways in go without a session; the social ones check their own tokens.
+    EXPECT_EQ(open, (std::set<std::string>{"ForgotPassword", "GraphQuery", "LoginPlayfabWithFacebook", "LoginWithEmail",
+                                           "ResetPassword", "SignUpWithEmail", "SilentlyAuthenticate", "SocialSignIn"}));
 }
 
 }  // namespace
