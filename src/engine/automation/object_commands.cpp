@@ -138,9 +138,16 @@ Json set(CommandProcessor& p, const Json& c) {
     }
     const FieldInfo& f = fieldOf(comp, field);
     JsonContext ctx = liveContext(p.world());
+    void* slot = f.access(comp.described());
+    // A list or record that fails part way is put back as it was.
+    const Json before = f.ops->toJson(slot, ctx);
     try {
-        f.ops->fromJson(value, f.access(comp.described()), ctx);
+        f.ops->fromJson(value, slot, ctx);
     } catch (const FieldError& e) {
+        try {
+            f.ops->fromJson(before, slot, ctx);
+        } catch (const std::exception&) {
+        }
         throw CommandError(e.within(field).what());
     }
     return Json{{"value", fieldValue(comp, f, ctx)}};

@@ -1,0 +1,4 @@
+#include "probe_components.hpp"
+
+using autotest::AutoProbe;
+ENG_COMPONENT(AutoProbe);
