@@ -35,7 +35,7 @@ TEST_F(Accounts, DeviceSignInCreatesOnlyWhenAskedAndKeepsTheAccount) {
 }
 
 TEST_F(Accounts, SignInsMustNameThisTitle) {
-    for (const Json title : {Json(), Json("other"), Json(5)}) {
+    for (const Json& title : {Json(), Json("other"), Json(5)}) {
         Json args = {{"deviceId", "dev-1"}, {"createAccount", true}};
         if (!title.is_null()) args["titleId"] = title;
         EXPECT_EQ(fails("SilentlyAuthenticate", args), kInvalidParams) << title;
