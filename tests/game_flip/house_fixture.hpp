@@ -3,7 +3,9 @@
 // tuning values, the notification service, a house-base template and a signed-in backend.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <thread>
 #include <optional>
 #include <string>
 
@@ -111,8 +113,12 @@ protected:
     void frames(int n, double dt = 1.0 / 30) {
         for (int i = 0; i < n; ++i) world.frame(dt);
     }
-    void pumpUntil(const std::function<bool()>& done, int maxFrames = 600) {
-        for (int i = 0; i < maxFrames && !done(); ++i) world.frame(1.0 / 30);
+    // The backend answers from its own thread: frames go on, a little apart, until it has.
+    void pumpUntil(const std::function<bool()>& done, int maxFrames = 3000) {
+        for (int i = 0; i < maxFrames && !done(); ++i) {
+            world.frame(1.0 / 30);
+            if (!done()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
     }
 
     // A house in progress: the template for the first, copies of it after that.
@@ -127,6 +133,8 @@ protected:
     HouseBaseValueHolder* buy(const std::string& id, int price, houseValueStatus status = houseValueStatus::normal,
                               float spec = 20, float partMultiplier = 450) {
         HouseBaseValueHolder* h = newHouse();
+        // The navigation shows the new house before its offers are made.
+        h->MakeThisHouseCurrent();
         h->FillValues(eng::Picture(id.substr(0, id.find('_'))), price, "12 Elm Street", id, spec, spec, spec, spec,
                       spec, spec, partMultiplier, 1200, status, HouseObjectiveEnum::Sale);
         h->MakeThisHouseCurrent();

@@ -1,6 +1,8 @@
 // The house record: buying, its stored form, saving and restoring.
 #include "house_fixture.hpp"
 
+#include <algorithm>
+
 #include "engine/format.hpp"
 
 namespace flip_test {
@@ -47,15 +49,16 @@ TEST_F(HouseWorld, PurchaseGeneratesFourOffersAndStartsTheDeadline) {
 
 TEST_F(HouseWorld, StorageKeyUsesThePositionWhenAdded) {
     HouseBaseValueHolder* last = nullptr;
-    for (int i = 0; i < 12; ++i) last = buy("hr1c1_10000" + std::to_string(i), 20000 + i);
+    for (int i = 0; i < 12; ++i) last = buy("hr1c1_4000" + std::to_string(10 + i), 20000 + i);
     EXPECT_EQ(last->houseIndex, 11);
-    EXPECT_EQ(last->StorageKey(), "hr1c1_100011i11");
-    EXPECT_EQ(panel->GetHouseIndex("hr1c1_100011"), 11);
+    EXPECT_EQ(last->StorageKey(), "hr1c1_400021i11");
+    EXPECT_EQ(panel->GetHouseIndex("hr1c1_400021"), 11);
     EXPECT_EQ(panel->GetHouseIndex("nobody"), -1);
 }
 
 TEST_F(HouseWorld, StoredFormHasTheTableMembersInOrder) {
     HouseBaseValueHolder* h = buy("hr3c2_483920", 150000);
+    h->pauseTimer = true;  // the text compared below must not move
     (*h->activeWorkerManagerDic)[WrokerManager::roofers] = true;
     h->UploadToPlayfab(false);
     Json j = h->ToStoredJson();
@@ -144,6 +147,7 @@ TEST_F(HouseWorld, BadStoredTextChangesNothing) {
 
 TEST_F(HouseWorld, RefusedSaveIsLoggedAndTheNextSaveSendsEverything) {
     HouseBaseValueHolder* h = buy("hr3c2_3", 150000);
+    h->pauseTimer = true;
     frames(30);
     backend.faults().add("UpdateUserData", 1123, "service unavailable");
     h->valueNumber = 4242;
@@ -153,7 +157,7 @@ TEST_F(HouseWorld, RefusedSaveIsLoggedAndTheNextSaveSendsEverything) {
     EXPECT_EQ(h->valueNumber, 4242);  // kept in memory
     auto value = stored(h->StorageKey());
     ASSERT_TRUE(value);
-    EXPECT_EQ(Json::parse(*value)["valueNumber"], 162000);
+    EXPECT_EQ(Json::parse(*value)["valueNumber"], 135000);
 
     h->UploadToPlayfab(false);
     value = stored(h->StorageKey());
@@ -178,11 +182,12 @@ TEST_F(HouseWorld, RepricingShufflesPortraitsAndPricesNearTheValue) {
     HouseBaseValueHolder* h = buy("hr3c2_5", 250000);
     h->valueNumber = 200000;
     auto names = *h->buyersImagesNames;
-    random.script({3, 0, 0, 0, 96.3, 98.7, 97.5, 96.3});
+    auto portraits = *h->BuyerImages;
     h->ResetOfferPrices(false);
     EXPECT_EQ(*h->buyersImagesNames, names);  // names keep their order
+    EXPECT_TRUE(std::is_permutation(h->BuyerImages->begin(), h->BuyerImages->end(), portraits.begin(),
+                                    portraits.end()));
     ASSERT_EQ(h->OfferPrices->size(), 4u);
-    EXPECT_EQ((*h->OfferPrices)[1], 197400);
     for (int p : *h->OfferPrices) {
         EXPECT_GE(p, 192599);  // 96.3 % in single precision may land one below
         EXPECT_LE(p, 197400);

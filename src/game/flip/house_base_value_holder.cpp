@@ -346,16 +346,18 @@ bool HouseBaseValueHolder::OverwriteFromStoredText(std::string_view text, std::s
         if (error) *error = "expected an object, got " + eng::jsonKind(j);
         return false;
     }
-    // A member of the wrong kind must not leave the record half overwritten.
-    eng::Json before = ToStoredJson();
+    // Read into a scratch record first: a member of the wrong kind must not leave this one
+    // half overwritten.
+    const eng::TypeInfo& type = eng::typeInfo<HouseBaseValueHolder>();
     try {
-        eng::recordFromJson(eng::typeInfo<HouseBaseValueHolder>(), j, this, eng::JsonContext{});
-        return true;
+        HouseBaseValueHolder scratch;
+        eng::recordFromJson(type, j, &scratch, eng::JsonContext{});
     } catch (const std::exception& e) {
-        eng::recordFromJson(eng::typeInfo<HouseBaseValueHolder>(), before, this, eng::JsonContext{});
         if (error) *error = e.what();
         return false;
     }
+    eng::recordFromJson(type, j, this, eng::JsonContext{});
+    return true;
 }
 
 // ---------------------------------------------------------------- offers

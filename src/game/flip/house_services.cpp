@@ -5,12 +5,26 @@
 #include "engine/ui/image.hpp"
 #include "engine/ui/text.hpp"
 #include "engine/world.hpp"
+#include "game/market/game_controller.hpp"
+#include "game/profile/playfab_manager.hpp"
+#include "game/ui/sounds_controller.hpp"
 #include "platform/backend/backend_client.hpp"
 
 namespace game::house_services {
 
 void UpdateUserData(const std::string& key, const std::string& value, const std::vector<std::string>& removeKeys,
                     std::function<void()> onSuccess, std::function<void(const std::string&)> onError) {
+    auto fail = [onError](const plat::BackendError& e) {
+        if (onError) onError(e.message.empty() ? std::to_string(e.code) : e.message);
+    };
+    if (auto* gateway = PlayfabManager::Instance()) {
+        std::vector<std::string> keys = removeKeys;
+        gateway->UpdateUserData(PlayfabManager::DataMap{{key, value}},
+                                [onSuccess](const eng::Json&) { if (onSuccess) onSuccess(); }, fail,
+                                keys.empty() ? std::nullopt : std::optional<std::vector<std::string>>(keys));
+        return;
+    }
+    // No gateway in the scene (tools, tests): the same request straight to the backend.
     auto* client = eng::World::current().service<plat::BackendClient>();
     if (!client) {
         if (onError) onError("no backend");
@@ -22,20 +36,31 @@ void UpdateUserData(const std::string& key, const std::string& value, const std:
     args["permission"] = "Public";
     client->call(
         "UpdateUserData", std::move(args), [onSuccess](const plat::Json&) { if (onSuccess) onSuccess(); },
-        [onError](const plat::BackendError& e) {
-            if (onError) onError(e.message.empty() ? std::to_string(e.code) : e.message);
-        });
+        fail);
 }
 
+// The house navigation is not part of the scene controller yet; see the report.
 void NextButton() {}
-void CleanSoldHouses() {}
-bool IsAnyWindowOpen() { return false; }
+void CleanSoldHouses() {
+    if (auto* gc = GameController::Instance()) gc->CleanSoldHouses();
+}
+bool IsAnyWindowOpen() {
+    auto* gc = GameController::Instance();
+    return gc && gc->IsAnyWindowOpen();
+}
 
+// The ten-second warning produces nothing.
 void TenSecondsStart() {}
 void TenSecondsStop() {}
-void TaskCompleted() {}
-void ConstructionStart() {}
-void ConstructionStop() {}
+void TaskCompleted() {
+    if (auto* s = SoundsController::Instance()) s->TaskCompleted();
+}
+void ConstructionStart() {
+    if (auto* s = SoundsController::Instance()) s->ConstructionStart();
+}
+void ConstructionStop() {
+    if (auto* s = SoundsController::Instance()) s->ConstructionStop();
+}
 
 void SetPicture(eng::Image* image, const eng::Picture& picture) {
     if (image) image->sprite = picture;
