@@ -181,6 +181,9 @@ TEST_F(Scene, PicturesAreDrawnTintedAndMissingOnesLogged) {
         const Uint8 bytes[8] = {255, 160, 0, 255, 0, 0, 0, 0};
         std::copy(bytes, bytes + 8, px);
         ASSERT_EQ(IMG_SavePNG(s, (dir / "dot.png").string().c_str()), 0);
+        // And a solid one, drawn without blending unless its tint is see-through.
+        px[3] = 255, px[4] = 255, px[5] = 160, px[6] = 0, px[7] = 255;
+        ASSERT_EQ(IMG_SavePNG(s, (dir / "solid.png").string().c_str()), 0);
         SDL_FreeSurface(s);
     }
     plat::sdl::UiRenderer::Options o;
@@ -193,12 +196,15 @@ TEST_F(Scene, PicturesAreDrawnTintedAndMissingOnesLogged) {
     tinted->sprite = Picture("dot");
     Image* lost = kit::colourBox(world, c, {0, 1200, 100, 100}, Color{1, 1, 1, 1}, "Lost");
     lost->sprite = Picture("no_such_picture");
+    Image* solid = kit::colourBox(world, c, {200, 1200, 100, 100}, Color{1, 1, 1, 0.5f}, "Solid");
+    solid->sprite = Picture("solid");
     world.frame(1.0 / 30);
     r.render(world);
     EXPECT_TRUE(near(r.target().pixel(100, 250), 255, 160, 0, 10));
     EXPECT_TRUE(near(r.target().pixel(900, 250), 0, 0, 0, 4)) << "transparent part shows what is under";
     EXPECT_TRUE(near(r.target().pixel(100, 850), 255, 80, 0, 10));
     EXPECT_TRUE(Log::mentions("no_such_picture", LogLevel::Error));
+    EXPECT_TRUE(near(r.target().pixel(250, 1250), 128, 80, 0, 4)) << "a solid picture at half alpha";
     fs::remove_all(dir);
 }
 

@@ -12,7 +12,8 @@ OffscreenTarget::OffscreenTarget(int w, int h) : width_(w), height_(h) {
         SDL_SetError("size %dx%d", w, h);
         throw SdlError("bad offscreen size");
     }
-    surface_.reset(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32));
+    // SDL's fast blending paths are written for this layout.
+    surface_.reset(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
     if (!surface_) throw SdlError("offscreen surface");
     renderer_ = SDL_CreateSoftwareRenderer(surface_.get());
     if (!renderer_) throw SdlError("software renderer");
@@ -24,8 +25,10 @@ OffscreenTarget::~OffscreenTarget() {
 
 OffscreenTarget::Pixel OffscreenTarget::pixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return {0, 0, 0, 0};
-    const auto* p = static_cast<const unsigned char*>(surface_->pixels) + y * surface_->pitch + x * 4;
-    return {p[0], p[1], p[2], p[3]};
+    Uint32 v = *reinterpret_cast<const Uint32*>(static_cast<const unsigned char*>(surface_->pixels) + y * surface_->pitch + x * 4);
+    Pixel p{};
+    SDL_GetRGBA(v, surface_->format, &p.r, &p.g, &p.b, &p.a);
+    return p;
 }
 
 void OffscreenTarget::writePng(const std::filesystem::path& path) const { plat::sdl::writePng(surface_.get(), path); }

@@ -20,7 +20,8 @@ void Painter::clear(eng::Color c) {
 void Painter::rect(const SDL_FRect& dst, eng::Color c) {
     SDL_Color k = toSdl(c);
     if (k.a == 0 || dst.w <= 0 || dst.h <= 0) return;
-    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+    // Opaque fills need no blending, which software drawing does far faster.
+    SDL_SetRenderDrawBlendMode(r_, k.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(r_, k.r, k.g, k.b, k.a);
     SDL_RenderFillRectF(r_, &dst);
 }
@@ -31,6 +32,7 @@ void Painter::image(const Sprite& s, const SDL_FRect& dst, eng::Color tint, bool
     if (k.a == 0 || dst.w <= 0 || dst.h <= 0) return;
     SDL_SetTextureColorMod(s.texture, k.r, k.g, k.b);
     SDL_SetTextureAlphaMod(s.texture, k.a);
+    SDL_SetTextureBlendMode(s.texture, s.opaque && k.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
     if (flip) SDL_RenderCopyExF(r_, s.texture, nullptr, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
     else SDL_RenderCopyF(r_, s.texture, nullptr, &dst);
@@ -64,6 +66,7 @@ void Painter::filled(const Sprite& s, const SDL_FRect& dst, eng::Color tint, con
         SDL_Color k = toSdl(tint);
         SDL_SetTextureColorMod(s.texture, 255, 255, 255);  // the vertices carry the tint
         SDL_SetTextureAlphaMod(s.texture, 255);
+        SDL_SetTextureBlendMode(s.texture, SDL_BLENDMODE_BLEND);
         // Source rectangles are whole pixels; a float rectangle through geometry keeps the
         // exact cut, so small pictures stretched over long bars do not jump.
         const float u0 = sx / srcW, v0 = sy / srcH, u1 = (sx + sw) / srcW, v1 = (sy + sh) / srcH;
@@ -150,6 +153,7 @@ void Painter::radial(const Sprite& s, const SDL_FRect& d, eng::Color tint, const
     if (s) {
         SDL_SetTextureColorMod(s.texture, 255, 255, 255);
         SDL_SetTextureAlphaMod(s.texture, 255);
+        SDL_SetTextureBlendMode(s.texture, SDL_BLENDMODE_BLEND);
     }
     SDL_RenderGeometry(r_, s ? s.texture : nullptr, v.data(), int(v.size()), idx.data(), int(idx.size()));
 }
@@ -160,6 +164,7 @@ void Painter::sliced(const Sprite& s, const SDL_FRect& d, eng::Color tint, const
     if (k.a == 0) return;
     SDL_SetTextureColorMod(s.texture, k.r, k.g, k.b);
     SDL_SetTextureAlphaMod(s.texture, k.a);
+    SDL_SetTextureBlendMode(s.texture, SDL_BLENDMODE_BLEND);
     // b: left, top, right, bottom borders in picture pixels.
     float l = b.x * bs, t = b.y * bs, r = b.w * bs, btm = b.h * bs;
     // Borders wider than the rectangle shrink together.

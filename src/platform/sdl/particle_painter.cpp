@@ -43,6 +43,17 @@ void quad(std::vector<SDL_Vertex>& v, std::vector<int>& idx, SDL_FPoint c, SDL_F
     idx.insert(idx.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
 }
 
+// A leaf: pointed at both ends along ax, widest across ay.
+void leaf(std::vector<SDL_Vertex>& v, std::vector<int>& idx, SDL_FPoint c, SDL_FPoint ax, SDL_FPoint ay, SDL_Color col) {
+    int b = static_cast<int>(v.size());
+    auto at = [&](float sx, float sy) { return SDL_FPoint{c.x + ax.x * sx + ay.x * sy, c.y + ax.y * sx + ay.y * sy}; };
+    SDL_Color vein{static_cast<Uint8>(col.r * 0.8f), static_cast<Uint8>(col.g * 0.8f), static_cast<Uint8>(col.b * 0.8f), col.a};
+    v.push_back({at(0, 0), vein, {0, 0}});
+    const float pts[6][2] = {{-1, 0}, {-0.4f, -1}, {0.5f, -0.8f}, {1, 0}, {0.5f, 0.8f}, {-0.4f, 1}};
+    for (auto& p : pts) v.push_back({at(p[0], p[1]), col, {0, 0}});
+    for (int i = 0; i < 6; ++i) idx.insert(idx.end(), {b, b + 1 + i, b + 1 + (i + 1) % 6});
+}
+
 }  // namespace
 
 void drawParticles(SDL_Renderer* r, const eng::ParticleEffect& fx, const SDL_FRect& area, float k, float alpha) {
@@ -102,7 +113,7 @@ void drawParticles(SDL_Renderer* r, const eng::ParticleEffect& fx, const SDL_FRe
                 float ang = age * (1.5f + 2 * c) + b * 6.28f;
                 float ca = std::cos(ang), sa = std::sin(ang);
                 float squash = 0.35f + 0.65f * std::fabs(std::cos(age * 2.3f + c * 5));
-                quad(v, idx, {x, y}, {ca * size, sa * size}, {-sa * size * 0.5f * squash, ca * size * 0.5f * squash}, toSdl(col));
+                leaf(v, idx, {x, y}, {ca * size, sa * size}, {-sa * size * 0.45f * squash, ca * size * 0.45f * squash}, toSdl(col));
                 break;
             }
             case eng::ParticleKind::sparkle: {

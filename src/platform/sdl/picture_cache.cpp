@@ -31,7 +31,7 @@ Sprite PictureCache::get(const std::string& name, bool gray) {
         if (!t) return {};
         SDL_SetTextureBlendMode(t.get(), SDL_BLENDMODE_BLEND);
     }
-    return {t.get(), e->w, e->h};
+    return {t.get(), e->w, e->h, e->opaque};
 }
 
 PictureCache::Entry* PictureCache::load(const std::string& name) {
@@ -65,6 +65,7 @@ PictureCache::Entry* PictureCache::store(const std::string& name, SDL_Surface* l
     Entry e;
     e.w = rgba->w;
     e.h = rgba->h;
+    e.opaque = isOpaque(rgba.get());
     e.pixels = std::move(rgba);
     missing_.erase(name);
     return &(entries_[name] = std::move(e));

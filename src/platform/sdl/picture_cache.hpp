@@ -34,6 +34,7 @@ private:
         SurfacePtr pixels;  // kept for the grey variant
         TexturePtr plain, gray;
         int w = 0, h = 0;
+        bool opaque = false;
     };
     Entry* load(const std::string& name);
     Entry* store(const std::string& name, SDL_Surface* loaded);

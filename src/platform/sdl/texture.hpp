@@ -19,6 +19,7 @@ using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 struct Sprite {
     SDL_Texture* texture = nullptr;
     int width = 0, height = 0;
+    bool opaque = false;  // no pixel is see-through: drawn without blending when untinted in alpha
     explicit operator bool() const { return texture != nullptr; }
 };
 
@@ -26,5 +27,7 @@ struct Sprite {
 SurfacePtr toRgba(SDL_Surface* s);
 // A grey copy of an RGBA surface: each pixel's luminance, alpha kept.
 SurfacePtr grayCopy(SDL_Surface* rgba);
+// Every pixel of an RGBA surface has full alpha.
+bool isOpaque(SDL_Surface* rgba);
 
 }  // namespace plat::sdl

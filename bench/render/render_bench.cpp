@@ -1,0 +1,140 @@
+#include <SDL.h>
+#include <SDL_image.h>
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "engine/log.hpp"
+#include "engine/ui/canvas.hpp"
+#include "engine/ui/effects.hpp"
+#include "engine/ui/image.hpp"
+#include "engine/ui/text.hpp"
+#include "engine/world.hpp"
+#include "platform/sdl/offscreen_renderer.hpp"
+
+using namespace eng;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A few pictures of the size the screens use, made once.
+fs::path pictureDir() {
+    static fs::path dir = [] {
+        fs::path d = fs::temp_directory_path() / ("fs_render_bench_" + std::to_string(::getpid()));
+        fs::create_directories(d);
+        for (int k = 0; k < 4; ++k) {
+            SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 512, 384, 32, SDL_PIXELFORMAT_RGBA32);
+            auto* p = static_cast<Uint8*>(s->pixels);
+            for (int y = 0; y < s->h; ++y)
+                for (int x = 0; x < s->w; ++x) {
+                    Uint8* q = p + y * s->pitch + x * 4;
+                    q[0] = Uint8(x / 2 + k * 40), q[1] = Uint8(y / 2), q[2] = Uint8(200 - k * 30), q[3] = Uint8((x + y) % 64 < 60 ? 255 : 0);
+                }
+            IMG_SavePNG(s, (d / ("pic" + std::to_string(k) + ".png")).string().c_str());
+            SDL_FreeSurface(s);
+        }
+        return d;
+    }();
+    return dir;
+}
+
+Object* place(World& w, Object* parent, Rect r, const char* name) {
+    Object* o = w.createObject(name, parent);
+    o->rect.anchorMin = o->rect.anchorMax = o->rect.pivot = {0, 0};
+    o->rect.size = {r.w, r.h};
+    o->localPosition = {r.x, r.y, 0};
+    return o;
+}
+
+// A busy screen: a house layer under the gray effect, and an overlay with cards of
+// pictures, gauges and labels, some rich text, and rain.
+void buildBusyTree(World& w, bool gray) {
+    Object* house = w.createObject("HouseCanvas");
+    house->AddComponent<Canvas>()->renderMode = RenderMode::ScreenSpaceCamera;
+    place(w, house, {0, 0, 1080, 1920}, "Background")->AddComponent<Image>()->color = Color::rgb255(120, 190, 240);
+    place(w, house, {90, 300, 900, 700}, "House")->AddComponent<Image>()->sprite = Picture("pic0");
+    Object* cam = w.createObject("Main Camera");
+    cam->AddComponent<GrayscaleEffect>()->rampOffset = 0.3f;
+    cam->GetComponent<GrayscaleEffect>()->setEnabled(gray);
+
+    Object* ui = w.createObject("Canvas");
+    ui->AddComponent<Canvas>()->sortingOrder = 1;
+    for (int i = 0; i < 60; ++i) {
+        float x = float(i % 4) * 270, y = float(i / 4) * 128;
+        Object* card = place(w, ui, {x + 5, y + 5, 260, 118}, "Card");
+        auto* bg = card->AddComponent<Image>();
+        bg->color = Color::rgb255(250, 250, 245, 230);
+        auto* pic = place(w, card, {6, 6, 80, 80}, "Icon")->AddComponent<Image>();
+        pic->sprite = Picture("pic" + std::to_string(i % 4));
+        pic->gray = i % 7 == 0;
+        auto* gauge = place(w, card, {92, 80, 160, 20}, "Gauge")->AddComponent<Image>();
+        gauge->color = Color::rgb255(91, 182, 55);
+        gauge->type = ImageType::Filled;
+        gauge->fillAmount = float(i % 10) / 10;
+        auto* radial = place(w, card, {210, 10, 40, 40}, "Timer")->AddComponent<Image>();
+        radial->type = ImageType::Filled;
+        radial->fillMethod = FillMethod::Radial360;
+        radial->fillAmount = float(i % 5) / 5;
+        auto* title = place(w, card, {92, 8, 160, 36}, "Title")->AddComponent<Text>();
+        title->fontSize = 26;
+        title->bold = true;
+        title->text = "House " + std::to_string(i + 1);
+        auto* body = place(w, card, {92, 42, 160, 36}, "Body")->AddComponent<Text>();
+        body->fontSize = 22;
+        body->text = "Ends in <color=#F4584CFF>" + std::to_string(i % 3) + ":" + std::to_string(10 + i % 50) + "</color>";
+    }
+    auto* rain = place(w, ui, {0, 0, 1080, 1920}, "Rain")->AddComponent<ParticleEffect>();
+    rain->emissionRate = 150;
+}
+
+void renderFrame(benchmark::State& state, bool gray) {
+    Log::setEcho(false);
+    World world;
+    buildBusyTree(world, gray);
+    plat::sdl::UiRenderer::Options o;
+    o.pictureDirs = {pictureDir()};
+    plat::sdl::OffscreenRenderer out(1080, 1920, o);
+    for (int i = 0; i < 30; ++i) world.frame(1.0 / 30);
+    out.render(world);  // first frame loads pictures and renders the labels
+    for (auto _ : state) {
+        world.frame(1.0 / 30);
+        out.render(world);
+    }
+    const auto& s = out.ui().lastFrame();
+    state.counters["images"] = s.images;
+    state.counters["texts"] = s.texts;
+}
+
+void BM_BusyFrame1080x1920(benchmark::State& state) { renderFrame(state, false); }
+void BM_BusyFrameGrayHouse1080x1920(benchmark::State& state) { renderFrame(state, true); }
+BENCHMARK(BM_BusyFrame1080x1920)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BusyFrameGrayHouse1080x1920)->Unit(benchmark::kMillisecond);
+
+// The real game screen, once its scene file exists.
+void BM_GameplayFrame1080x1920(benchmark::State& state) {
+    Log::setEcho(false);
+    World world;
+    if (!fs::exists(world.options().assetsDir / "scenes" / "Gameplay.json")) {
+        state.SkipWithError("no Gameplay scene yet");
+        return;
+    }
+    try {
+        world.loadSceneNow("Gameplay");
+        for (int i = 0; i < 10; ++i) world.frame(1.0 / 30);
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+        return;
+    }
+    plat::sdl::OffscreenRenderer out(1080, 1920);
+    out.render(world);
+    for (auto _ : state) {
+        world.frame(1.0 / 30);
+        out.render(world);
+    }
+    state.counters["items"] = out.ui().lastFrame().items;
+}
+BENCHMARK(BM_GameplayFrame1080x1920)->Unit(benchmark::kMillisecond);
+
+}  // namespace
