@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include "engine/audio/audio_source.hpp"
+#include "engine/scene_loader.hpp"
+#include "engine/ui/image.hpp"
+#include "engine/ui/text.hpp"
+#include "engine/ui/toggle.hpp"
+#include "game/ui/bottom_panel.hpp"
+#include "game/ui/settings_popup.hpp"
+#include "game/ui/sounds_controller.hpp"
+#include "ui_world.hpp"
+
+using namespace eng;
+using namespace game;
+
+namespace {
+
+TEST(Scenes, FirstSceneHoldsSignInLoadingAndKeepsItsManagers) {
+    uitest::UiWorld u;
+    ASSERT_NO_THROW(u.world.loadSceneNow("Start"));
+    u.frames(2);
+    EXPECT_TRUE(u.world.find("/Start/Canvas/LoginCanvas")->activeInHierarchy());
+    Object* loading = u.world.find("/Start/Canvas/LoadingCanvas");
+    ASSERT_NE(loading, nullptr);
+    EXPECT_FALSE(loading->activeSelf());
+    auto* bar = u.get<Image>("/Start/Canvas/LoadingCanvas/LoadingBar/LoadingFiller");
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->type, ImageType::Filled);
+    EXPECT_FLOAT_EQ(bar->fillAmount, 0);
+    EXPECT_NE(u.get<Text>("/Start/Canvas/LoadingCanvas/LoadingBar/LoadingPercentage"), nullptr);
+
+    const char* managers[] = {"PlayerDataWarehouse", "PlayfabManager",       "PlayerFetchData",
+                              "HousesHolderManager", "PredictionValues",     "InGameValuesHolder",
+                              "PlayerRentHouseLogic", "LocalNotificationManager", "BundlesManager"};
+    u.world.LoadScene("Gameplay");
+    u.frames(1);
+    EXPECT_EQ(u.world.find("/Start"), nullptr);
+    for (const char* m : managers) EXPECT_NE(u.world.find(std::string("/") + m), nullptr) << m;
+
+    // Coming back to the first scene keeps one of each.
+    u.world.LoadScene("Start");
+    u.frames(2);
+    for (const char* m : managers) {
+        int copies = 0;
+        for (Object* r : u.world.roots()) copies += r->name == m;
+        EXPECT_EQ(copies, 1) << m;
+    }
+    EXPECT_FALSE(Log::mentions("Exception", LogLevel::Error));
+}
+
+struct GameplayScene : ::testing::Test {
+    uitest::UiWorld u;
+    void SetUp() override {
+        u.world.loadSceneNow("Gameplay");
+        u.frames(2);
+    }
+    const NullAudioDevice::Voice* voiceOf(const std::string& clip) {
+        const NullAudioDevice::Voice* last = nullptr;
+        for (auto& v : u.audio->voices())
+            if (v.clip == clip && !v.stopped) last = &v;
+        return last;
+    }
+};
+
+TEST_F(GameplayScene, HoldsTheScreensFramesTopBarAndSoundService) {
+    for (const char* p : {"/Gameplay/Canvas/TopBar/CashPanel/CashText", "/Gameplay/Canvas/TopBar/GemPanel/GemText",
+                          "/Gameplay/Canvas/TopBar/CashPanel/CashIcon", "/Gameplay/Canvas/TopBar/GemPanel/GemIcon",
+                          "/Gameplay/Canvas/HouseScreen", "/Gameplay/Canvas/Listing", "/Gameplay/Canvas/Details",
+                          "/Gameplay/Canvas/Purpose", "/Gameplay/Canvas/BottomPanel", "/Gameplay/Canvas/SettingsPopup",
+                          "/Gameplay/HouseCanvas/HouseImage", "/Gameplay/Camera", "/Gameplay/GameController"})
+        EXPECT_NE(u.world.find(p), nullptr) << p;
+    EXPECT_NE(u.get<Text>("/Gameplay/Canvas/TopBar/CashPanel/CashText"), nullptr);
+    EXPECT_EQ(u.get<Image>("/Gameplay/Canvas/TopBar/GemPanel/GemIcon")->sprite.name, "icon_gem");
+    EXPECT_EQ(BottomPanel::Current(), u.get<BottomPanel>("/Gameplay/Canvas/BottomPanel"));
+
+    SoundsController* s = SoundsController::Instance();
+    ASSERT_NE(s, nullptr);
+    for (auto* src : {s->audioSource.get(), s->musicAudioSource.get(), s->constructionAudioSource.get(),
+                      s->rainAudioSource.get(), s->ambienceAudioSource.get()})
+        EXPECT_NE(src, nullptr);
+    EXPECT_NE(voiceOf("music"), nullptr);  // the music starts with the scene
+    EXPECT_FALSE(Log::mentions("Exception", LogLevel::Error));
+}
+
+TEST_F(GameplayScene, SettingsSwitchesWorkThroughClicks) {
+    const std::string popup = "/Gameplay/Canvas/SettingsPopup";
+    const std::string music = popup + "/Settings/Music/MusicToggle";
+    const std::string sounds = popup + "/Settings/Sounds/SoundsToggle";
+    EXPECT_EQ(u.tap(music), "");  // hidden: nothing to click
+    EXPECT_EQ(u.tap("/Gameplay/Canvas/TopBar/SettingsButton"), "/Gameplay/Canvas/TopBar/SettingsButton");
+    ASSERT_TRUE(u.world.find(popup)->activeSelf());
+    EXPECT_TRUE(u.get<Toggle>(music)->isOn);
+
+    EXPECT_EQ(u.tap(music), music);
+    EXPECT_EQ(u.prefs.getInt("music", -1), 0);
+    EXPECT_TRUE(voiceOf("music")->muted);
+    EXPECT_FALSE(SoundsController::Instance()->audioSource->mute);
+
+    EXPECT_EQ(u.tap(sounds), sounds);
+    EXPECT_EQ(u.prefs.getInt("sounds", -1), 0);
+    SoundsController* s = SoundsController::Instance();
+    for (auto* src : {s->audioSource.get(), s->constructionAudioSource.get(), s->rainAudioSource.get(),
+                      s->ambienceAudioSource.get()})
+        EXPECT_TRUE(src->mute) << src->object().name;
+
+    // Closed and opened again, the switches show what was stored.
+    u.tap(popup + "/Settings/DoneButton");
+    u.advance(0.5);
+    EXPECT_FALSE(u.world.find(popup)->activeSelf());
+    u.tap("/Gameplay/Canvas/TopBar/SettingsButton");
+    EXPECT_FALSE(u.get<Toggle>(music)->isOn);
+    EXPECT_FALSE(u.get<Toggle>(sounds)->isOn);
+    EXPECT_EQ(u.prefs.getInt("music", -1), 0);  // showing them wrote nothing back
+
+    u.tap(music);
+    EXPECT_EQ(u.prefs.getInt("music", -1), 1);
+    EXPECT_FALSE(voiceOf("music")->muted);
+}
+
+TEST_F(GameplayScene, ScreensOpenFromTheBottomPanelAndCloseWithBack) {
+    EXPECT_EQ(u.tap("/Gameplay/Canvas/BottomPanel/ListingButton"), "/Gameplay/Canvas/BottomPanel/ListingButton");
+    EXPECT_TRUE(u.world.find("/Gameplay/Canvas/Listing")->activeSelf());
+    EXPECT_EQ(u.tap("/Gameplay/Canvas/Listing/Header/BackButton"), "/Gameplay/Canvas/Listing/Header/BackButton");
+    EXPECT_FALSE(u.world.find("/Gameplay/Canvas/Listing")->activeSelf());
+}
+
+}  // namespace
