@@ -3,6 +3,7 @@
 
 #include "engine/audio/audio_clip.hpp"
 #include "engine/component.hpp"
+#include "engine/object.hpp"  // so that references to this component read in any file
 
 namespace eng {
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/component.hpp"
+#include "engine/object.hpp"  // so that references to this component read in any file
 #include "engine/math.hpp"
 #include "engine/ui/named_enum.hpp"
 

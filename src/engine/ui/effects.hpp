@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "engine/component.hpp"
+#include "engine/object.hpp"  // so that references to this component read in any file
 #include "engine/math.hpp"
 #include "engine/ui/named_enum.hpp"
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/component.hpp"
+#include "engine/object.hpp"  // so that references to this component read in any file
 #include "engine/math.hpp"
 #include "engine/picture.hpp"
 #include "engine/ui/named_enum.hpp"
@@ -16,7 +17,7 @@ ENG_NAMED_ENUM(FillMethod, "Horizontal", "Vertical", "Radial360")
 struct Image : Component {
     Picture sprite;            // none: a plain rectangle of `color`
     Color color{1, 1, 1, 1};   // tint of the picture
-    ImageType type = ImageType::Simple;
+    ImageType type = ImageType::Simple;  // "imageType" in scene files, where "type" names the component
     float fillAmount = 1;      // 0..1, used by Filled images
     FillMethod fillMethod = FillMethod::Horizontal;
     // Horizontal: 0 left, 1 right. Vertical: 0 bottom, 1 top. Radial360: 0 bottom, 1 right,
@@ -34,7 +35,7 @@ struct Image : Component {
     static void describe(Describe<Image>& d) {
         d.field("sprite", &Image::sprite);
         d.field("color", &Image::color);
-        d.field("type", &Image::type);
+        d.field("imageType", &Image::type);
         d.field("fillAmount", &Image::fillAmount);
         d.field("fillMethod", &Image::fillMethod);
         d.field("fillOrigin", &Image::fillOrigin);

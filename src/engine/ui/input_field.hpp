@@ -2,6 +2,7 @@
 #include <string>
 
 #include "engine/component.hpp"
+#include "engine/object.hpp"  // so that references to this component read in any file
 #include "engine/ui/named_enum.hpp"
 #include "engine/ui/pointer.hpp"
 #include "engine/ui/text.hpp"

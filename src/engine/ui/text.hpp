@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/component.hpp"
+#include "engine/object.hpp"  // so that references to this component read in any file
 #include "engine/math.hpp"
 #include "engine/ui/named_enum.hpp"
 

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "engine/component.hpp"
+#include "engine/object.hpp"  // so that references to this component read in any file
 #include "engine/ui/pointer.hpp"
 #include "engine/ui/ui_event.hpp"
 
