@@ -11,6 +11,7 @@
 #include "engine/automation/command_processor.hpp"
 #include "engine/automation/session.hpp"
 #include "engine/log.hpp"
+#include "engine/ui/event_system.hpp"
 #include "platform/backend/embedded_backend.hpp"
 
 namespace flipstead {
@@ -55,6 +56,7 @@ GameApp::GameApp(LaunchOptions options) : options_(std::move(options)) {
 
     world_ = std::make_unique<eng::World>(worldOptions(options_, dataDir));
     world_->onFrameEnd([this] { prefs_->flush(); });
+    eng::ui::EventSystem::install(*world_);
 
     backend::ServiceSettings settings;
     settings.contentDir = fs::path(FLIPSTEAD_GENERATED_DIR) / "bundles";

@@ -21,17 +21,17 @@ std::variant<LaunchOptions, int> parseCommandLine(int argc, char** argv) {
         ->type_name("DIR");
     app.add_option("--assets", o.assetsDir, "Folder of the scenes, prefabs and animators")
         ->type_name("DIR")
-        ->check(CLI::ExistingDirectory);
+        ->check(CLI::Validator(CLI::ExistingDirectory).description(""));
     app.add_option("--seed", seedText, "Seed of the random numbers (default: from the system)")->type_name("N");
     app.add_flag("--headless", o.headless, "No window; the clock is virtual");
     app.add_option("--control", control, "Take automation commands, one JSON line each, on standard input")
         ->type_name("stdio")
-        ->check(CLI::IsMember({"stdio"}));
+        ->check(CLI::Validator(CLI::IsMember({"stdio"})).description(""));
     auto* shot = app.add_option("--screenshot", o.screenshot, "Render the first screen offscreen to a PNG and stop")
                      ->type_name("FILE");
     app.add_option("--after", o.screenshotAfter, "Seconds of game time before the screenshot")
         ->type_name("SECONDS")
-        ->check(CLI::NonNegativeNumber)
+        ->check(CLI::Validator(CLI::NonNegativeNumber).description(""))
         ->needs(shot);
     app.add_option("--backend", o.backend, "The game backend: \"embedded\" (in-process, the default) or a server URL")
         ->type_name("URL");
