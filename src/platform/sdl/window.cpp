@@ -61,29 +61,40 @@ float Window::pointsToPixels() const {
     return w > 0 ? static_cast<float>(pixelWidth()) / w : 1.f;
 }
 
-bool Window::pumpEvents(eng::World& w) {
+Window::Events Window::pump(eng::World& w) {
+    Events out;
     const Letterbox box = letterbox();
     const float k = pointsToPixels();
+    auto release = [&] {
+        for (auto& p : input_.releaseAll()) w.input().queue(p);
+    };
+    auto goAway = [&] {
+        release();
+        if (!away_) out.background = true;
+        away_ = true;
+    };
+    auto comeBack = [&] {
+        if (away_) out.foreground = true;
+        away_ = false;
+    };
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
-            case SDL_QUIT: closed_ = true; break;
+            case SDL_QUIT:
+            case SDL_APP_TERMINATING: closed_ = true; break;
             case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_HIDDEN)
-                    for (auto& p : input_.releaseAll()) w.input().queue(p);
-                if (e.window.event == SDL_WINDOWEVENT_CLOSE) closed_ = true;
-                break;
-            case SDL_APP_DIDENTERBACKGROUND:
-                if (!w.paused()) {
-                    for (auto& p : input_.releaseAll()) w.input().queue(p);
-                    pausedAtMs_ = SDL_GetTicks64();
-                    w.pause();
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_FOCUS_LOST: release(); break;
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                    case SDL_WINDOWEVENT_HIDDEN: goAway(); break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_SHOWN: comeBack(); break;
+                    case SDL_WINDOWEVENT_CLOSE: closed_ = true; break;
+                    default: break;
                 }
                 break;
-            case SDL_APP_DIDENTERFOREGROUND:
-                if (w.paused()) w.resume((SDL_GetTicks64() - pausedAtMs_) / 1000.0);
-                break;
-            case SDL_APP_TERMINATING: closed_ = true; break;
+            case SDL_APP_DIDENTERBACKGROUND: goAway(); break;
+            case SDL_APP_DIDENTERFOREGROUND: comeBack(); break;
             case SDL_TEXTINPUT:
             case SDL_KEYDOWN: handleKey(w, e); break;
             default:
@@ -98,7 +109,10 @@ bool Window::pumpEvents(eng::World& w) {
         if (wantText) SDL_StartTextInput();
         else SDL_StopTextInput();
     }
-    return !closed_;
+    // Gone and back within one pump: nothing to report.
+    if (out.background && out.foreground && !away_) out.background = out.foreground = false;
+    out.quit = closed_;
+    return out;
 }
 
 void Window::handleKey(eng::World& w, const SDL_Event& e) {

@@ -33,10 +33,15 @@ public:
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
+    // What happened to the app since the last pump.
+    struct Events {
+        bool quit = false;        // the player closed the window
+        bool background = false;  // minimised or switched away
+        bool foreground = false;  // and back
+    };
     // Hands the events since the last call to the world: pointers to its input, typing to the
-    // focused input field, going to the background and back as pause and resume. False once
-    // the player has closed the window.
-    bool pumpEvents(eng::World& w);
+    // focused input field. Pausing is the caller's: going away and coming back are reported.
+    Events pump(eng::World& w);
     // Draws the world's current frame and shows it.
     void present(eng::World& w);
     // The current frame at the page's size, offscreen, as a PNG.
@@ -62,7 +67,7 @@ private:
     InputTranslator input_;
     bool closed_ = false;
     bool textInput_ = false;
-    std::uint64_t pausedAtMs_ = 0;
+    bool away_ = false;
 };
 
 }  // namespace plat::sdl
