@@ -162,6 +162,7 @@ struct GameWorld {
     std::map<std::string, std::string> data() {
         std::map<std::string, std::string> out;
         const auto reply = ask("GetUserData", plat::Json{{"getKeys", nullptr}});
+        if (!reply.contains("Data")) return out;  // not signed in yet
         for (const auto& [k, v] : reply["Data"].items()) out[k] = v["Value"].get<std::string>();
         return out;
     }
