@@ -125,3 +125,37 @@ TEST(Wallet, InterruptedSaleIsRolledBackOnceSixSecondsAfterStart) {
 
 }  // namespace
 }  // namespace gametest
+
+namespace gametest {
+namespace {
+
+TEST(Wallet, LeaderboardChainFillsEachListInTurnAndStopsAtAFailure) {
+    GameWorld g("wallet-boards");
+    g.signInByDevice();
+    g.ask("UpdatePlayerStatistics", {{"statisticName", "Profit"}, {"statisticValue", 5000}});
+    auto* w = g.wallet;
+    w->friendLeaderboardData = {game::PlayerLeaderboardEntry{}};
+    w->friendLeaderboardData[0].DisplayName = "old";
+
+    g.backend.faults().add("GetLeaderboardAroundPlayer", 1123, "boards down");
+    w->FetchLeaderboardData(true);
+    ASSERT_TRUE(g.runUntil([&] { return g.logged("LeaderboardFailed error: boards down"); }));
+    ASSERT_EQ(w->globalLeaderboardData.size(), 1u);
+    EXPECT_EQ(w->globalLeaderboardData[0].StatValue, 5000);
+    EXPECT_EQ(w->globalLeaderboardData[0].PlayFabId, g.backend.playerId());
+    EXPECT_TRUE(w->currentPlayerGlobalLeaderboard.empty());
+    ASSERT_EQ(w->friendLeaderboardData.size(), 1u);
+    EXPECT_EQ(w->friendLeaderboardData[0].DisplayName, "old");
+    EXPECT_TRUE(w->isLeaderboardRefresh);  // stays set until a chain completes
+
+    w->FetchLeaderboardData(true);
+    ASSERT_TRUE(g.runUntil([&] { return g.logged("GetFriendLeaderboardAroundPlayerSuccess"); }));
+    EXPECT_TRUE(g.logged("GetFriendLeaderboardSuccess"));
+    EXPECT_EQ(w->currentPlayerGlobalLeaderboard.size(), 1u);
+    ASSERT_EQ(w->currentPlayerFriendLeaderboard.size(), 1u);
+    EXPECT_EQ(w->currentPlayerFriendLeaderboard[0].Position, 0);
+    EXPECT_FALSE(w->isLeaderboardRefresh);
+}
+
+}  // namespace
+}  // namespace gametest

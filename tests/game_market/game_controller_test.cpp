@@ -1,0 +1,345 @@
+#include <gtest/gtest.h>
+
+#include "engine/anim/animator.hpp"
+#include "engine/format.hpp"
+#include "engine/ui/effects.hpp"
+#include "engine/ui/image.hpp"
+#include "engine/ui/text.hpp"
+#include "game/flip/house_base_value_holder.hpp"
+#include "game/market/game_controller.hpp"
+#include "game/market/house_attributes_logic.hpp"
+#include "game/market/houses_holder_manager.hpp"
+#include "game/market/in_game_values_holder.hpp"
+#include "game/renovation/current_active_houses.hpp"
+#include "game/sales/transaction_logic.hpp"
+#include "game_profile/game_world.hpp"
+
+namespace gametest {
+namespace {
+
+using game::GameController;
+
+const char* kDropController = R"({
+  "parameters": {"Drop": "bool", "drop": "bool", "dropreverse": "bool"},
+  "states": {"Idle": {}}
+})";
+
+// The game scene's objects the controller is given, built in code.
+struct Scene {
+    explicit Scene(GameWorld& g) : w(g.world) {
+        std::ofstream(g.dir / "assets" / "animators" / "drop.json") << kDropController;
+        auto* tuning = w.createObject("Tuning")->AddComponent<game::InGameValuesHolder>();
+        tuning->houseExpirationTimerInSeconds = 300;
+        index = w.createObject("Pictures")->AddComponent<game::HousesHolderManager>();
+        index->houseIndexer["hr5c2"] = eng::Picture("hr5c2");
+        index->houseIndexer["hg5c2"] = eng::Picture("hg5c2");
+        eng::Object* root = w.createObject("Gameplay");
+        panelObject = w.createObject("Panel", root);
+        panel = panelObject->AddComponent<game::CurrentActiveHouses>();
+        panel->houseSpentText = label(root, "spent");
+        panel->houseValueText = label(root, "value");
+        panel->houseValueTextText = label(root, "caption");
+        houseParent = w.createObject("Houses", root);
+        houseBase = w.createObject("HouseBase", houseParent);
+        houseBase->AddComponent<eng::Image>();
+        houseBase->AddComponent<game::HouseBaseValueHolder>();
+        listing = w.createObject("Listing", root);
+        listing->SetActive(false);
+        loading = w.createObject("Loading", root);
+        defaultBG = w.createObject("DefaultBG", root);
+        cam = w.createObject("Camera", root);
+        gray = cam->AddComponent<eng::GrayscaleEffect>();
+        gray->setEnabled(false);
+        soldSign = hidden(root, "Sold");
+        rentedSign = hidden(root, "Rented");
+        portfolio = w.createObject("Portfolio", root);
+        rateUs = hidden(root, "RateUs");
+        noGems = hidden(root, "NoGems");
+        noMoney = hidden(root, "NoMoney");
+        miniLoading = w.createObject("MiniLoading", root);
+        cashAnim = w.createObject("CashAnim", root)->AddComponent<eng::Animator>();
+        gemAnim = w.createObject("GemAnim", root)->AddComponent<eng::Animator>();
+        cashAnim->controller = gemAnim->controller = "drop";
+        cashAnim->Rebind();
+        gemAnim->Rebind();
+    }
+    eng::Text* label(eng::Object* parent, const char* name) {
+        return w.createObject(name, parent)->AddComponent<eng::Text>();
+    }
+    eng::Object* hidden(eng::Object* parent, const char* name) {
+        eng::Object* o = w.createObject(name, parent);
+        o->SetActive(false);
+        return o;
+    }
+    game::HouseAttributesLogic* entry(int32_t price, game::houseValueStatus s = game::houseValueStatus::normal) {
+        eng::Object* o = w.createObject("Entry", listing);
+        auto* e = o->AddComponent<game::HouseAttributesLogic>();
+        e->price = price;
+        e->hvs = s;
+        e->housePrice = label(o, "price");
+        e->foreclosureBanner = hidden(o, "foreclosure");
+        e->shortsaleBanner = hidden(o, "shortsale");
+        return e;
+    }
+    // The controller wakes and starts last, as the scene's last object would.
+    GameController* start() {
+        eng::Object* o = w.createObject("GameController");
+        gc = o->AddComponent<GameController>();
+        gc->cashText = label(o, "cash");
+        gc->gemsText = label(o, "gems");
+        gc->loadingCanvas = loading;
+        gc->houseListingScreen = listing;
+        gc->defaultBG = defaultBG;
+        gc->houseBase = houseBase;
+        gc->houseBaseParent = houseParent;
+        gc->currentActiveHouse = panelObject;
+        gc->portfolioScreen = portfolio;
+        gc->cam = cam;
+        gc->soldSign = soldSign;
+        gc->rentedSign = rentedSign;
+        gc->cashAnim = cashAnim;
+        gc->gemAnim = gemAnim;
+        gc->rateUsPopup = rateUs;
+        gc->noGemsPopups = noGems;
+        gc->noMoneyPopup = noMoney;
+        gc->miniLoading = miniLoading;
+        w.frame(1.0 / 30);
+        return gc;
+    }
+
+    eng::World& w;
+    game::HousesHolderManager* index;
+    eng::Object *panelObject, *houseParent, *houseBase, *listing, *loading, *defaultBG, *cam, *soldSign, *rentedSign,
+        *portfolio, *rateUs, *noGems, *noMoney, *miniLoading;
+    game::CurrentActiveHouses* panel;
+    eng::GrayscaleEffect* gray;
+    eng::Animator *cashAnim, *gemAnim;
+    GameController* gc = nullptr;
+};
+
+TEST(GameController, PlayerDataKeysAreDispatchedInOrderOnTheFirstLetter) {
+    using K = GameController::PlayerDataKind;
+    const std::vector<std::pair<std::string, K>> cases{
+        {"lasthouse", K::LastHouse}, {"renthouse", K::RentHouses}, {"hr5c2_123456i0", K::HouseRecord},
+        {"h", K::HouseRecord},       {"p", K::Portfolio},          {"pX", K::Portfolio},
+        {"level", K::Other},         {"tutfinished", K::Other},     {"", K::Other},
+        {"Facebook Email", K::Other}};
+    for (const auto& [key, kind] : cases) EXPECT_EQ(GameController::ClassifyPlayerDataKey(key), kind) << key;
+}
+
+TEST(GameController, APlayerWithoutDataGetsTheListingThreeSecondsLater) {
+    GameWorld g("gc-empty");
+    g.signInByDevice();
+    Scene s(g);
+    s.start();
+    g.runFor(2.5);
+    EXPECT_TRUE(s.loading->activeSelf());
+    EXPECT_FALSE(s.listing->activeSelf());
+    ASSERT_TRUE(g.runUntil([&] { return g.logged("beginGameScene"); }));
+    EXPECT_FALSE(s.loading->activeSelf());
+    EXPECT_TRUE(s.listing->activeSelf());
+    EXPECT_EQ(eng::Prefs::GetInt("AFT", 0), 1);
+    EXPECT_TRUE(s.panel->activeHouses.empty());
+}
+
+TEST(GameController, AFailedDataReadStartsAtOnceWithNothingRestored) {
+    GameWorld g("gc-fail");
+    g.signInByDevice();
+    g.ask("UpdateUserData", {{"data", {{"lasthouse", R"({"houseID":"hr5c2_1","spentValue":1,"soldValue":2})"}}}});
+    g.backend.faults().add("GetUserData", 1123, "service unavailable");
+    Scene s(g);
+    s.start();
+    ASSERT_TRUE(g.runUntil([&] { return g.logged("GetUserDataFailed error: service unavailable"); }));
+    EXPECT_FALSE(s.loading->activeSelf());
+    EXPECT_TRUE(s.listing->activeSelf());
+    g.runFor(4);
+    EXPECT_FALSE(g.logged("beginGameScene"));
+    EXPECT_FALSE(s.soldSign->activeSelf());
+}
+
+TEST(GameController, TheLastSoldHouseIsShownOnTheTemplate) {
+    GameWorld g("gc-lasthouse");
+    g.signInByDevice();
+    g.ask("UpdateUserData", {{"data", {{"lasthouse", R"({"houseID":"hr5c2_654321","spentValue":90000,"soldValue":150000})"}}}});
+    Scene s(g);
+    s.start();
+    ASSERT_TRUE(g.runUntil([&] { return s.soldSign->activeSelf(); }));
+    auto* record = s.houseBase->GetComponent<game::HouseBaseValueHolder>();
+    EXPECT_FALSE(record->isTemplate);
+    EXPECT_TRUE(record->isSold);
+    EXPECT_EQ(s.houseBase->GetComponent<eng::Image>()->sprite.name, "hr5c2");
+    EXPECT_EQ(s.panel->houseSpentText->text, "90,000");
+    EXPECT_EQ(s.panel->houseValueTextText->text, "SOLD");
+    EXPECT_EQ(s.panel->houseValueText->text, "150,000");
+    EXPECT_EQ(s.panel->houseValueText->color, eng::Color::rgb255(91, 182, 55));
+    EXPECT_TRUE(s.gray->enabled());
+    EXPECT_EQ(s.gray->rampOffset, 0);
+    EXPECT_FALSE(s.defaultBG->activeSelf());
+}
+
+TEST(GameController, AHouseInProgressIsRestoredAfterTheServerTimeAndNotWhenItFails) {
+    for (bool timeFails : {false, true}) {
+        SCOPED_TRACE(timeFails);
+        GameWorld g("gc-house");
+        g.signInByDevice();
+        std::string stored;
+        {
+            // The stored form of a house, written by a record of its own.
+            eng::Object* o = g.world.createObject("Source");
+            auto* src = o->AddComponent<game::HouseBaseValueHolder>();
+            src->isTemplate = false;
+            src->houseID = "hr5c2_123456";
+            src->houseIndex = 0;
+            src->mainTimer = 200;
+            src->paintTimer = 50;
+            stored = src->ToStoredText();
+            g.world.Destroy(o);
+        }
+        g.ask("UpdateUserData", {{"data", {{"hr5c2_123456i0", stored}}}});
+        if (timeFails) g.backend.faults().add("GetServerTime", 1123, "no time");
+        Scene s(g);
+        s.start();
+        if (timeFails) {
+            ASSERT_TRUE(g.runUntil([&] { return g.logged("GetServerTimeFailed error: no time"); }));
+            g.runFor(3.5);
+            EXPECT_TRUE(s.panel->activeHouses.empty());
+            EXPECT_TRUE(s.listing->activeSelf());
+            continue;
+        }
+        ASSERT_TRUE(g.runUntil([&] { return !s.panel->activeHouses.empty(); }));
+        EXPECT_TRUE(g.logged("GetServerTimeSuccess"));
+        auto* record = s.panel->activeHouses[0]->GetComponent<game::HouseBaseValueHolder>();
+        EXPECT_EQ(record->houseID, "hr5c2_123456");
+        EXPECT_NEAR(record->mainTimer, 200, 2);
+        EXPECT_NEAR(record->paintTimer, 50, 2);
+        EXPECT_EQ(s.houseBase->GetComponent<eng::Image>()->sprite.name, "hr5c2");
+        EXPECT_GT(s.gc->d, 0);
+        g.runFor(3.5);
+        EXPECT_FALSE(s.listing->activeSelf());  // a house is in progress
+    }
+}
+
+TEST(GameController, ABrokePlayerGetsTheCheapestNormalHouseAsADistressSale) {
+    struct Case {
+        int32_t cash;
+        int draw;
+        int32_t price;
+        game::houseValueStatus status;
+    };
+    for (const Case c : {Case{5500, 1, 15000, game::houseValueStatus::shortSale},
+                         Case{20000, 0, 19000, game::houseValueStatus::foreClosure},
+                         Case{30000, 0, 30000, game::houseValueStatus::normal}}) {
+        SCOPED_TRACE(c.cash);
+        GameWorld g("gc-broke");
+        Scene s(g);
+        auto* gc = s.start();
+        auto* foreclosed = s.entry(30000, game::houseValueStatus::foreClosure);
+        auto* cheapest = s.entry(30000);
+        s.entry(45000);
+        s.listing->SetActive(true);
+        g.wallet->cash = c.cash;
+        g.random.script({static_cast<double>(c.draw)});
+        gc->CheckIfPlayerIsBroke();
+        EXPECT_EQ(gc->allhousePrices, (std::vector<int32_t>{30000, 30000, 45000}));
+        EXPECT_EQ(foreclosed->price, 30000);
+        EXPECT_EQ(cheapest->price, c.price);
+        EXPECT_EQ(cheapest->hvs, c.status);
+        if (c.status != game::houseValueStatus::normal) {
+            EXPECT_EQ(cheapest->housePrice->text, eng::formatN0(c.price));
+            EXPECT_EQ(cheapest->shortsaleBanner->activeSelf(), c.status == game::houseValueStatus::shortSale);
+            EXPECT_EQ(cheapest->foreclosureBanner->activeSelf(), c.status == game::houseValueStatus::foreClosure);
+        }
+    }
+}
+
+TEST(GameController, RatingPromptAppearsAtTheListedSaleCountsUntilRated) {
+    for (int n = 0; n <= 60; ++n)
+        EXPECT_EQ(GameController::IsRatingPromptCount(n), n == 2 || n == 5 || n == 9 || n == 14 || n == 20 || n == 27 ||
+                                                              n == 35 || n == 44 || n == 54)
+            << n;
+    GameWorld g("gc-rating");
+    Scene s(g);
+    auto* gc = s.start();
+    auto addSale = [&] { g.world.createObject("Row", s.portfolio)->AddComponent<game::TransactionLogic>(); };
+    s.hidden(s.portfolio, "Template")->AddComponent<game::TransactionLogic>();  // hidden rows do not count
+    addSale();
+    addSale();
+    gc->CheckAppStoreRating();
+    EXPECT_TRUE(s.rateUs->activeSelf());
+    s.rateUs->SetActive(false);
+    addSale();
+    gc->CheckAppStoreRating();
+    EXPECT_FALSE(s.rateUs->activeSelf());
+    eng::Prefs::SetInt("rate", 1);
+    addSale();
+    addSale();
+    gc->CheckAppStoreRating();
+    EXPECT_FALSE(s.rateUs->activeSelf());
+}
+
+TEST(GameController, CustomPurchasesSpendOnlyWhatTheBalanceCovers) {
+    GameWorld g("gc-purchase");
+    g.signInByDevice();
+    Scene s(g);
+    auto* gc = s.start();
+    const int32_t gemsBefore = g.balance("GM");
+    g.wallet->gems = 30;
+    g.wallet->cash = 1000;
+    int ran = 0;
+    gc->CustomPurchaseGem(31, [&] { ++ran; });
+    gc->CustomPurchaseMoney(1001, [&] { ++ran; });
+    EXPECT_EQ(ran, 0);
+    EXPECT_TRUE(s.noGems->activeSelf());
+    EXPECT_TRUE(s.noMoney->activeSelf());
+    EXPECT_EQ(g.wallet->gems, 30);
+    gc->CustomPurchaseGem(30, [&] { ++ran; });
+    EXPECT_EQ(ran, 1);
+    EXPECT_EQ(g.wallet->gems, 0);
+    EXPECT_FALSE(s.miniLoading->activeSelf());
+    EXPECT_EQ(gc->gemsText->text, "0");
+    g.settle();
+    EXPECT_EQ(g.balance("GM"), gemsBefore - 30);
+}
+
+TEST(GameController, DropAnimationsRiseOrFallThenStopAfterEightTenths) {
+    GameWorld g("gc-drop");
+    Scene s(g);
+    s.start();
+    g.wallet->gems = 10;
+    g.wallet->ChangeVirtualCurrency(game::CurrencyType::gems, 25);  // rising
+    EXPECT_TRUE(s.gemAnim->GetBool("dropreverse"));
+    EXPECT_FALSE(s.gemAnim->GetBool("drop"));
+    EXPECT_EQ(s.gc->gemsText->text, "25");
+    g.runFor(0.7);
+    EXPECT_TRUE(s.gemAnim->GetBool("dropreverse"));
+    g.runFor(0.2);
+    EXPECT_FALSE(s.gemAnim->GetBool("dropreverse"));
+    EXPECT_FALSE(s.gemAnim->GetBool("drop"));
+
+    g.wallet->ChangeVirtualCurrency(game::CurrencyType::gems, 25);  // the same balance does not rise
+    EXPECT_TRUE(s.gemAnim->GetBool("drop"));
+    EXPECT_FALSE(s.gemAnim->GetBool("dropreverse"));
+    g.wallet->cash = 5000;
+    g.wallet->ChangeVirtualCurrency(game::CurrencyType::cash, 1234567);
+    EXPECT_TRUE(s.cashAnim->GetBool("dropreverse"));
+    EXPECT_EQ(s.gc->cashText->text, "1,234,567");
+}
+
+TEST(GameController, GrayFadeLowersTheRampByFrameTimeAndStopsBelowZero) {
+    GameWorld g("gc-gray");
+    Scene s(g);
+    auto* gc = s.start();
+    s.gray->setEnabled(true);
+    s.gray->rampOffset = 1;
+    gc->startGrayScale = true;
+    for (int i = 0; i < 6; ++i) g.world.frame(0.05);  // 0.3 s at 2 units a second
+    EXPECT_NEAR(s.gray->rampOffset, 0.4f, 1e-4);
+    EXPECT_TRUE(gc->startGrayScale);
+    for (int i = 0; i < 5; ++i) g.world.frame(0.05);
+    EXPECT_FALSE(gc->startGrayScale);
+    EXPECT_LT(s.gray->rampOffset, 0);
+    EXPECT_TRUE(s.gray->enabled());
+}
+
+}  // namespace
+}  // namespace gametest
