@@ -4,6 +4,7 @@
 
 #include "engine/time.hpp"
 #include "engine/world.hpp"
+#include "game/market/game_controller.hpp"
 
 namespace game {
 
@@ -11,11 +12,17 @@ void PinchZoom::Start() {
     if (canvas) defaultScaleFactor = canvas->scaleFactor;
 }
 
+namespace {
+void lockSwipe(bool on) {
+    if (GameController* gc = GameController::Instance()) gc->swipeLock = on;
+}
+}  // namespace
+
 void PinchZoom::Update() {
     eng::Input& input = world().input();
     float dt = eng::Time::deltaTime();
     if (input.touchCount() == 2) {
-        swipeLock_.set(world(), true);
+        lockSwipe(true);
         const eng::Touch& a = input.GetTouch(0);
         const eng::Touch& b = input.GetTouch(1);
         float previous = ((a.position - a.deltaPosition) - (b.position - b.deltaPosition)).length();
@@ -29,7 +36,7 @@ void PinchZoom::Update() {
     } else if (timeout < 1) {
         timeout += dt;
     } else {
-        swipeLock_.set(world(), false);
+        lockSwipe(false);
     }
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 #include "engine/component.hpp"
 #include "engine/ui/canvas.hpp"
-#include "game/ui/scene_controller_flag.hpp"
 
 namespace game {
 
@@ -24,9 +23,6 @@ struct PinchZoom : eng::Component {
         d.field("defaultScaleFactor", &PinchZoom::defaultScaleFactor);
         d.field("timeout", &PinchZoom::timeout);
     }
-
-private:
-    SceneControllerFlag swipeLock_{"swipeLock"};
 };
 
 }  // namespace game

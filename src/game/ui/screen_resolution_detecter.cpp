@@ -8,6 +8,7 @@
 #include "engine/log.hpp"
 #include "engine/object.hpp"
 #include "engine/world.hpp"
+#include "game/market/game_controller.hpp"
 #include "game/ui/screen_metrics.hpp"
 
 namespace game {
@@ -74,7 +75,7 @@ void ScreenResolutionDetecter::Start() {
     ScreenMetrics s = currentScreen();
     if (!IsTallScreen(s.width, s.height, inches)) return;
     eng::Log::info("iPhone X detected");
-    isiPhoneX_.set(world(), true);
+    if (GameController* gc = GameController::Instance()) gc->isiPhoneX = true;
     if (HouseImage) ApplyLayoutNudges(object().name, *HouseImage);
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 #include "engine/component.hpp"
-#include "game/ui/scene_controller_flag.hpp"
 
 namespace game {
 
@@ -21,9 +20,6 @@ struct ScreenResolutionDetecter : eng::Component {
     static void describe(eng::Describe<ScreenResolutionDetecter>& d) {
         d.field("HouseImage", &ScreenResolutionDetecter::HouseImage);
     }
-
-private:
-    SceneControllerFlag isiPhoneX_{"isiPhoneX"};
 };
 
 }  // namespace game
