@@ -162,3 +162,33 @@ TEST(AnimatorController, MalformedFilesNameWhatIsWrong) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ShippedControllers, EveryControllerFileReads) {
+    int n = 0;
+    for (auto& f : std::filesystem::directory_iterator(std::filesystem::path(FLIPSTEAD_ASSETS_DIR) / "animators")) {
+        if (f.path().extension() != ".json") continue;
+        EXPECT_NO_THROW(loadAnimatorController(FLIPSTEAD_ASSETS_DIR, f.path().stem().string())) << f.path();
+        ++n;
+    }
+    EXPECT_GT(n, 0);
+}
+
+TEST(ShippedControllers, PopupHasFadedOutWhenItsCloserHidesIt) {
+    World w;  // the repository's assets
+    Object* popup = w.createObject("Popup");
+    auto* group = popup->AddComponent<CanvasGroup>();
+    auto* a = popup->AddComponent<Animator>();
+    a->controller = "popup";
+    a->Rebind();
+    for (int i = 0; i < 10; ++i) w.frame(0.05);
+    EXPECT_EQ(a->currentState(), "Shown");
+    EXPECT_FLOAT_EQ(group->alpha, 1);
+    EXPECT_FLOAT_EQ(popup->localScale.x, 1);
+    a->SetTrigger("Disable");
+    for (int i = 0; i < 5; ++i) w.frame(0.05);  // one frame to start, four to 0.2 s
+    EXPECT_FLOAT_EQ(group->alpha, 0);
+}
+
+}  // namespace
