@@ -46,35 +46,4 @@ struct Codec<game::SharedValue<T>> {
     }
 };
 
-// A list of flags: std::vector<bool> hands out proxies, not bool references, so it gets its
-// own codec.
-template <>
-struct Codec<std::vector<bool>> {
-    static constexpr const char* kind = "list";
-    static constexpr bool stored = true;
-    static Json toJson(const std::vector<bool>& v, const JsonContext&) {
-        Json a = Json::array();
-        for (bool b : v) a.push_back(b);
-        return a;
-    }
-    static void fromJson(const Json& j, std::vector<bool>& v, const JsonContext& c) {
-        if (j.is_null()) {
-            v.clear();
-            return;
-        }
-        if (!j.is_array()) throw FieldError("", "expected a list, got " + jsonKind(j));
-        std::vector<bool> out(j.size());
-        for (size_t i = 0; i < j.size(); ++i) {
-            bool b = false;
-            try {
-                Codec<bool>::fromJson(j[i], b, c);
-            } catch (const FieldError& e) {
-                throw e.within("[" + std::to_string(i) + "]");
-            }
-            out[i] = b;
-        }
-        v = std::move(out);
-    }
-};
-
 }  // namespace eng
