@@ -2,6 +2,9 @@
 
 #include "engine/anim/animator.hpp"
 #include "engine/format.hpp"
+#include "engine/audio/audio_device.hpp"
+#include "engine/audio/audio_source.hpp"
+#include "game/ui/sounds_controller.hpp"
 #include "engine/ui/effects.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/text.hpp"
@@ -304,7 +307,14 @@ TEST(GameController, CustomPurchasesSpendOnlyWhatTheBalanceCovers) {
 TEST(GameController, DropAnimationsRiseOrFallThenStopAfterEightTenths) {
     GameWorld g("gc-drop");
     Scene s(g);
+    eng::Object* soundObject = g.world.createObject("Sounds");
+    auto* sounds = soundObject->AddComponent<game::SoundsController>();
+    sounds->audioSource = soundObject->AddComponent<eng::AudioSource>();
+    sounds->earnedGems = eng::AudioClip("earnedGems");
+    sounds->MoneyCollect = eng::AudioClip("moneyCollect");
     s.start();
+    auto* device = dynamic_cast<eng::NullAudioDevice*>(&eng::AudioDevice::of(g.world));
+    ASSERT_NE(device, nullptr);
     g.wallet->gems = 10;
     g.wallet->ChangeVirtualCurrency(game::CurrencyType::gems, 25);  // rising
     EXPECT_TRUE(s.gemAnim->GetBool("dropreverse"));
@@ -323,6 +333,8 @@ TEST(GameController, DropAnimationsRiseOrFallThenStopAfterEightTenths) {
     g.wallet->ChangeVirtualCurrency(game::CurrencyType::cash, 1234567);
     EXPECT_TRUE(s.cashAnim->GetBool("dropreverse"));
     EXPECT_EQ(s.gc->cashText->text, "1,234,567");
+    g.wallet->ChangeVirtualCurrency(game::CurrencyType::cash, 10);  // falling: no sound
+    EXPECT_EQ(device->playedClips(), (std::vector<std::string>{"earnedGems", "moneyCollect"}));
 }
 
 TEST(GameController, GrayFadeLowersTheRampByFrameTimeAndStopsBelowZero) {

@@ -10,6 +10,7 @@
 #include "game/common/currency.hpp"
 #include "game/market/game_controller.hpp"
 #include "game/profile/playfab_manager.hpp"
+#include "game/ui/sounds_controller.hpp"
 #include "platform/analytics/analytics.hpp"
 
 namespace game {
@@ -39,10 +40,14 @@ void PlayerDataWarehouse::ChangeVirtualCurrency(CurrencyType _ct, int32_t _balan
     GameController* gc = GameController::Instance();
     if (_ct == CurrencyType::gems) {
         const bool rose = gems < _balance;
+        if (rose)
+            if (auto* sounds = SoundsController::Instance()) sounds->EarnedGems();
         if (gc) gc->GemsDropAnimation(rose);
         gems = _balance;
     } else {
         const bool rose = cash < _balance;
+        if (rose)
+            if (auto* sounds = SoundsController::Instance()) sounds->CollectedMoney();
         if (gc) gc->CashDropAnimation(rose);
         cash = _balance;
     }
