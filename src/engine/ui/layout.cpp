@@ -19,7 +19,10 @@ struct Frame {
     Vec2 scale;  // applies to the children: this object's scale times its parents'
 };
 
-using Cache = std::unordered_map<const Object*, Frame>;
+struct Cache {
+    std::unordered_map<const Object*, Frame> frames;
+    std::unordered_map<const Object*, std::vector<std::pair<const Object*, Rect>>> slots;  // by group object
+};
 
 const Rect kScreen{0, 0, kReferenceWidth, kReferenceHeight};
 
@@ -70,8 +73,8 @@ float alignShare(TextAnchor a, bool horizontalAxis) {
     return k * 0.5f;
 }
 
-// The place a group gives one of its children, in screen units, before the child's scale.
-Rect groupSlot(const LayoutGroup& g, const Object& parent, const Object& child, const Frame& pf) {
+// The places a group gives its children, in screen units, before the children's scale.
+std::vector<std::pair<const Object*, Rect>> groupSlots(const LayoutGroup& g, const Object& parent, const Frame& pf) {
     const Vec2 k = pf.scale;
     const bool h = g.isHorizontal();
     Rect inner{pf.rect.x + g.padding.left * k.x, pf.rect.y + g.padding.top * k.y,
@@ -104,19 +107,34 @@ Rect groupSlot(const LayoutGroup& g, const Object& parent, const Object& child, 
     }
     float pos = (h ? inner.x : inner.y) + extra * alignShare(g.childAlignment, h);
     const float share = alignShare(g.childAlignment, h);
+    const bool expandCross = h ? g.childForceExpandHeight : g.childForceExpandWidth;
+    const bool controlCross = h ? g.childControlHeight : g.childControlWidth;
+    std::vector<std::pair<const Object*, Rect>> out;
+    out.reserve(items.size());
     for (size_t i = 0; i < items.size(); ++i) {
-        if (items[i] == &child) {
-            Vec2 cs = childSize(g, child);
-            const bool expandCross = h ? g.childForceExpandHeight : g.childForceExpandWidth;
-            const bool controlCross = h ? g.childControlHeight : g.childControlWidth;
-            float cross = (h ? cs.y : cs.x) * kCross;
-            if (controlCross && expandCross) cross = crossInner;
-            float crossPos = (h ? inner.y : inner.x) + (crossInner - cross) * alignShare(g.childAlignment, !h);
-            float mainPos = pos + (slots[i] - sizes[i]) * share;
-            return h ? Rect{mainPos, crossPos, sizes[i], cross} : Rect{crossPos, mainPos, cross, sizes[i]};
-        }
+        Vec2 cs = childSize(g, *items[i]);
+        float cross = (h ? cs.y : cs.x) * kCross;
+        if (controlCross && expandCross) cross = crossInner;
+        float crossPos = (h ? inner.y : inner.x) + (crossInner - cross) * alignShare(g.childAlignment, !h);
+        float mainPos = pos + (slots[i] - sizes[i]) * share;
+        out.push_back({items[i], h ? Rect{mainPos, crossPos, sizes[i], cross} : Rect{crossPos, mainPos, cross, sizes[i]}});
         pos += slots[i] + spacing;
     }
+    return out;
+}
+
+Rect groupSlot(const LayoutGroup& g, const Object& parent, const Object& child, const Frame& pf, Cache* cache) {
+    std::vector<std::pair<const Object*, Rect>> local;
+    const std::vector<std::pair<const Object*, Rect>>* all = &local;
+    if (cache) {
+        auto it = cache->slots.find(&parent);
+        if (it == cache->slots.end()) it = cache->slots.emplace(&parent, groupSlots(g, parent, pf)).first;
+        all = &it->second;
+    } else {
+        local = groupSlots(g, parent, pf);
+    }
+    for (auto& [o, r] : *all)
+        if (o == &child) return r;
     return {};
 }
 
@@ -149,7 +167,7 @@ Frame computeFrame(const Object& o, Cache* cache, bool scrolled) {
     const UIRect& r = o.rect;
     float pivotX, pivotY, w, h;
     if (const LayoutGroup* g = activeGroup(o.parent()); g && takesPart(o)) {
-        Rect slot = groupSlot(*g, *o.parent(), o, pf);
+        Rect slot = groupSlot(*g, *o.parent(), o, pf, cache);
         w = slot.w;
         h = slot.h;
         pivotX = slot.x + w * r.pivot.x;
@@ -175,9 +193,9 @@ Frame computeFrame(const Object& o, Cache* cache, bool scrolled) {
 
 Frame frameOf(const Object& o, Cache* cache, bool scrolled) {
     if (!scrolled || !cache) return computeFrame(o, nullptr, scrolled);
-    if (auto it = cache->find(&o); it != cache->end()) return it->second;
+    if (auto it = cache->frames.find(&o); it != cache->frames.end()) return it->second;
     Frame f = computeFrame(o, cache, true);
-    cache->emplace(&o, f);
+    cache->frames.emplace(&o, f);
     return f;
 }
 
