@@ -1,4 +1,7 @@
 #pragma once
+#include <string>
+#include <unordered_map>
+
 #include "engine/ui/layout.hpp"
 #include "platform/sdl/font_cache.hpp"
 #include "platform/sdl/sdl_context.hpp"
@@ -20,6 +23,8 @@ public:
 private:
     SdlContext sdl_{false};
     FontCache fonts_;
+    // Layout asks for the same labels many times a frame.
+    std::unordered_map<std::string, eng::Vec2> sizes_;
 };
 
 }  // namespace plat::sdl
