@@ -24,11 +24,12 @@ std::variant<LaunchOptions, int> parseCommandLine(int argc, char** argv) {
         ->check(CLI::Validator(CLI::ExistingDirectory).description(""));
     app.add_option("--seed", seedText, "Seed of the random numbers (default: from the system)")->type_name("N");
     app.add_flag("--headless", o.headless, "No window; the clock is virtual");
-    app.add_option("--control", control, "Take automation commands, one JSON line each, on standard input")
+    auto* controlOpt = app.add_option("--control", control, "Take automation commands, one JSON line each, on standard input")
         ->type_name("stdio")
         ->check(CLI::Validator(CLI::IsMember({"stdio"})).description(""));
     auto* shot = app.add_option("--screenshot", o.screenshot, "Render the first screen offscreen to a PNG and stop")
-                     ->type_name("FILE");
+                     ->type_name("FILE")
+                     ->excludes(controlOpt);
     app.add_option("--after", o.screenshotAfter, "Seconds of game time before the screenshot")
         ->type_name("SECONDS")
         ->check(CLI::Validator(CLI::NonNegativeNumber).description(""))
