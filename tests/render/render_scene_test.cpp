@@ -198,6 +198,9 @@ TEST_F(Scene, PicturesAreDrawnTintedAndMissingOnesLogged) {
     lost->sprite = Picture("no_such_picture");
     Image* solid = kit::colourBox(world, c, {200, 1200, 100, 100}, Color{1, 1, 1, 0.5f}, "Solid");
     solid->sprite = Picture("solid");
+    Image* grey = kit::colourBox(world, c, {400, 1200, 100, 100}, Color{1, 1, 1, 1}, "Grey");
+    grey->sprite = Picture("solid");
+    grey->gray = true;
     world.frame(1.0 / 30);
     r.render(world);
     EXPECT_TRUE(near(r.target().pixel(100, 250), 255, 160, 0, 10));
@@ -205,6 +208,8 @@ TEST_F(Scene, PicturesAreDrawnTintedAndMissingOnesLogged) {
     EXPECT_TRUE(near(r.target().pixel(100, 850), 255, 80, 0, 10));
     EXPECT_TRUE(Log::mentions("no_such_picture", LogLevel::Error));
     EXPECT_TRUE(near(r.target().pixel(250, 1250), 128, 80, 0, 4)) << "a solid picture at half alpha";
+    const int lum = (255 * 77 + 160 * 150) >> 8;
+    EXPECT_TRUE(near(r.target().pixel(450, 1250), lum, lum, lum, 2)) << "the gray material on a picture";
     fs::remove_all(dir);
 }
 

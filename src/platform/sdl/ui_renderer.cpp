@@ -128,12 +128,8 @@ void UiRenderer::drawImage(const eng::Image& img, const SDL_FRect& dstIn, float 
         if (i == &img) tint = times(tint, c);
     tint.a *= alpha;
     Sprite s = pictures_.get(img.sprite.name, img.gray);
-    if (!s && img.gray) tint = grayOf(tint);
-    if (img.gray && s) {
-        // The gray material greys the tint too.
-        eng::Color g = grayOf(tint);
-        tint = g;
-    }
+    // The gray material greys the tint as well as the picture.
+    if (img.gray) tint = grayOf(tint);
     SDL_FRect dst = dstIn;
     // Negative sizes come from mirrored scales: draw mirrored.
     bool flipX = dst.w < 0, flipY = dst.h < 0;
