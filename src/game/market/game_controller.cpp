@@ -374,6 +374,7 @@ void GameController::Update() {
             if (gray->rampOffset < 0) startGrayScale = false;
         }
     }
+    if (!swipeLock) Swipe();
 }
 
 void GameController::OnApplicationPause(bool paused) {
@@ -440,6 +441,48 @@ void GameController::describe(eng::Describe<GameController>& d) {
     d.method("StopCashDropAnim", &GameController::StopCashDropAnim);
     d.method("StopGemsDropAnim", &GameController::StopGemsDropAnim);
     d.method("CleanSoldHouses", &GameController::CleanSoldHouses);
+    // listing generation and moving between houses in progress
+    d.field("houselevel", &GameController::houselevel);
+    d.field("houseColor", &GameController::houseColor);
+    d.field("houseCondition", &GameController::houseCondition);
+    d.field("lastHouseLevel", &GameController::lastHouseLevel);
+    d.field("lastHouseColor", &GameController::lastHouseColor);
+    d.field("houseImage", &GameController::houseImage);
+    d.field("houseID", &GameController::houseID);
+    d.field("price", &GameController::price);
+    d.field("bedroomsCount", &GameController::bedroomsCount);
+    d.field("bathroomsCount", &GameController::bathroomsCount);
+    d.field("space", &GameController::space);
+    d.field("paint", &GameController::paint);
+    d.field("flooring", &GameController::flooring);
+    d.field("bathroom", &GameController::bathroom);
+    d.field("kitchen", &GameController::kitchen);
+    d.field("roof", &GameController::roof);
+    d.field("curb", &GameController::curb);
+    d.field("address", &GameController::address);
+    d.field("isOneStory", &GameController::isOneStory);
+    d.field("addressPool", &GameController::addressPool);
+    d.field("houseTemplate", &GameController::houseTemplate);
+    d.field("houseParent", &GameController::houseParent);
+    d.field("temp", &GameController::temp);
+    d.field("isNeedToRaisePrices", &GameController::isNeedToRaisePrices);
+    d.field("lastHousePrice", &GameController::lastHousePrice);
+    d.field("immediateSwipe", &GameController::immediateSwipe);
+    d.field("firstPressPos", &GameController::firstPressPos);
+    d.field("secondPressPos", &GameController::secondPressPos);
+    d.field("currentSwipe", &GameController::currentSwipe);
+    d.field("swipeHouse1", &GameController::swipeHouse1);
+    d.field("swipeHouse2", &GameController::swipeHouse2);
+    d.field("swipeHouse3", &GameController::swipeHouse3);
+    d.field("temp1", &GameController::temp1);
+    d.method("NextButton", &GameController::NextButton);
+    d.method("PreviousButton", &GameController::PreviousButton);
+    d.method("MoveToHouse", &GameController::MoveToHouse);
+    d.method("RefreshArrows", &GameController::RefreshArrows);
+    d.method("Swipe", &GameController::Swipe);
+    d.method("RemoveHouse", &GameController::RemoveHouse);
+    d.method("PostRemoval", &GameController::PostRemoval);
+    d.method("RemoveNow", &GameController::RemoveNow);
 }
 
 ENG_COMPONENT(GameController);

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "engine/component.hpp"
+#include "engine/math.hpp"
 #include "engine/object.hpp"
+#include "engine/picture.hpp"
 #include "game/common/enums.hpp"
 
 namespace eng {
@@ -100,6 +102,64 @@ public:
 
     // Sale counts at which the rating prompt appears.
     static bool IsRatingPromptCount(int count);
+
+    // ======== listing generation and moving between houses in progress ========
+    // (game_controller_generation.cpp, game_controller_navigation.cpp)
+
+    // ---- the entry being generated ----
+    int32_t houselevel = 0, houseColor = 0;
+    std::string houseCondition;  // "g" or "r"
+    int32_t lastHouseLevel = 0, lastHouseColor = 0;
+    eng::Picture houseImage;
+    std::string houseID;
+    int32_t price = 0, bedroomsCount = 0, bathroomsCount = 0, space = 0;
+    int32_t paint = 0, flooring = 0, bathroom = 0, kitchen = 0, roof = 0, curb = 0;
+    std::string address;
+    bool isOneStory = false;
+    std::vector<std::string> addressPool;
+    eng::Ref<eng::Object> houseTemplate, houseParent;
+    eng::Ref<eng::Object> temp;
+    bool isNeedToRaisePrices = false;
+    int32_t lastHousePrice = 0;
+
+    int32_t HouseLevel() const { return houselevel; }
+    void SetHouseLevel(int32_t v) { houselevel = v; }
+    int32_t HouseColor() const { return houseColor; }
+    void SetHouseColor(int32_t v) { houseColor = v; }
+    const std::string& HouseCondition() const { return houseCondition; }
+    void SetHouseCondition(std::string v) { houseCondition = std::move(v); }
+
+    // One listing entry: the scene-start batch ("" and -1), or the replacement of the entry
+    // just bought, whose ID and listing position are given.
+    void GenerateHouse(bool _isInitialHouses, std::string _houseID, int32_t _hierarchyIndex);
+    // Completes `temp` from the chosen level, colour and condition.
+    void PostHouseGeneration();
+
+    // Asking price and part multiplier of a house, in single precision as the listing prices it.
+    struct HousePricing {
+        float partMultiplier = 0;
+        int32_t price = 0;
+    };
+    static HousePricing PriceHouse(int32_t level, int32_t colour, int32_t bedrooms, int32_t bathrooms,
+                                   const int32_t (&specs)[6]);
+
+    // ---- moving between houses in progress ----
+    bool immediateSwipe = false;
+    eng::Vec2 firstPressPos, secondPressPos, currentSwipe;
+    eng::Ref<eng::Object> swipeHouse1, swipeHouse2, swipeHouse3;
+    eng::Ref<eng::Object> temp1;
+
+    static constexpr double kSlideSeconds = 0.8;
+    static constexpr double kSoldShownSeconds = 1.0;
+
+    void NextButton();
+    void PreviousButton();
+    void MoveToHouse(std::string id);
+    void RefreshArrows();
+    void Swipe();
+    void RemoveHouse(std::string houseID, int32_t soldPrice);
+    void PostRemoval();
+    void RemoveNow();
 
     static void describe(eng::Describe<GameController>& d);
 
