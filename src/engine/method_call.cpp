@@ -52,17 +52,25 @@ void Codec<MethodCall>::fromJson(const Json& j, MethodCall& v, const JsonContext
     v.argument = j.value("argument", Json());
     if (!v.argument.is_null() && !v.argument.is_string() && !v.argument.is_number() && !v.argument.is_boolean())
         throw FieldError("argument", "must be a string, a number or a bool");
+    bindCallTarget(j, v, c, v.argument.is_null() ? CallArity::None : CallArity::One);
+}
+
+void bindCallTarget(const Json& j, MethodCall& v, const JsonContext& c, CallArity arity) {
     if (c.mode == JsonMode::Record || !c.readRef) return;
     MethodCall* slot = &v;
-    c.readRef(j.value("target", Json()), [slot](Object* o) {
+    c.readRef(j.value("target", Json()), [slot, arity](Object* o) {
         slot->target = Ref<Object>(o);
         if (!o) throw FieldError("target", "missing");
         Component* comp = o->GetComponent(slot->component);
         if (!comp) throw FieldError("component", "\"" + o->name + "\" has no " + slot->component);
-        size_t arity = slot->argument.is_null() ? 0 : 1;
-        if (!comp->type().findMethod(slot->method, arity))
+        bool found = arity == CallArity::NoneOrOne
+                         ? comp->type().findMethod(slot->method, 1) || comp->type().findMethod(slot->method, 0)
+                         : comp->type().findMethod(slot->method, arity == CallArity::One ? 1 : 0) != nullptr;
+        if (!found)
             throw FieldError("method", "unknown method " + slot->component + "." + slot->method +
-                                           (arity ? " taking one argument" : " taking no argument"));
+                                           (arity == CallArity::One    ? " taking one argument"
+                                            : arity == CallArity::None ? " taking no argument"
+                                                                       : ""));
     });
 }
 

@@ -24,6 +24,11 @@ struct MethodCall {
 Json callMethod(Component& c, std::string_view method, const Json& args, const JsonContext& ctx);
 Json callMethod(Object& o, std::string_view component, std::string_view method, const Json& args, const JsonContext& ctx);
 
+// Once the file's objects exist, points the call at its target and checks that the
+// component and a method of that many arguments are there.
+enum class CallArity { None, One, NoneOrOne };
+void bindCallTarget(const Json& j, MethodCall& v, const JsonContext& c, CallArity arity);
+
 template <>
 struct Codec<MethodCall> {
     static constexpr const char* kind = "call";

@@ -561,14 +561,19 @@ Object* World::prefab(const std::string& name) {
 
 // ---- pause, quit ----
 
-void World::pause() {
-    if (paused_) return;
-    paused_ = true;
+std::vector<Ref<Component>> World::activeComponents() const {
     std::vector<Ref<Component>> all;
     forEachObject([&](Object& o) {
         for (auto& c : o.components_)
             if (c->isActiveAndEnabled()) all.emplace_back(c.get());
     }, false);
+    return all;
+}
+
+void World::pause() {
+    if (paused_) return;
+    paused_ = true;
+    auto all = activeComponents();
     for (auto& r : all)
         if (Component* c = r.get()) guarded("OnApplicationPause", c, [c] { c->OnApplicationPause(true); });
 }
@@ -578,21 +583,13 @@ void World::resume(double awaySeconds) {
     paused_ = false;
     clock_.realtime += std::max(0.0, awaySeconds);
     postClock_ = clock_.realtime;
-    std::vector<Ref<Component>> all;
-    forEachObject([&](Object& o) {
-        for (auto& c : o.components_)
-            if (c->isActiveAndEnabled()) all.emplace_back(c.get());
-    }, false);
+    auto all = activeComponents();
     for (auto& r : all)
         if (Component* c = r.get()) guarded("OnApplicationPause", c, [c] { c->OnApplicationPause(false); });
 }
 
 void World::quit() {
-    std::vector<Ref<Component>> all;
-    forEachObject([&](Object& o) {
-        for (auto& c : o.components_)
-            if (c->isActiveAndEnabled()) all.emplace_back(c.get());
-    }, false);
+    auto all = activeComponents();
     for (auto& r : all)
         if (Component* c = r.get()) guarded("OnApplicationQuit", c, [c] { c->OnApplicationQuit(); });
 }

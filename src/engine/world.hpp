@@ -203,6 +203,7 @@ private:
     void teardown(Component& c);
     void destroyRoutine(Running& r);
     void unload(std::vector<std::unique_ptr<Object>>& roots);
+    std::vector<Ref<Component>> activeComponents() const;
 
     std::vector<std::function<void()>> inputHandlers_, frameEndHandlers_;
     Options options_;

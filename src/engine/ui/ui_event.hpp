@@ -115,16 +115,7 @@ private:
                 JsonContext plain = c;
                 plain.readRef = nullptr;  // read the members; the target is checked below
                 Codec<MethodCall>::fromJson(j, v, plain);
-                if (c.mode == JsonMode::Record || !c.readRef) return;
-                MethodCall* slot = &v;
-                c.readRef(j.value("target", Json()), [slot](Object* o) {
-                    slot->target = Ref<Object>(o);
-                    if (!o) throw FieldError("target", "missing");
-                    Component* comp = o->GetComponent(slot->component);
-                    if (!comp) throw FieldError("component", "\"" + o->name + "\" has no " + slot->component);
-                    if (!comp->type().findMethod(slot->method, 1) && !comp->type().findMethod(slot->method, 0))
-                        throw FieldError("method", "unknown method " + slot->component + "." + slot->method);
-                });
+                bindCallTarget(j, v, c, CallArity::NoneOrOne);
             } else {
                 Codec<MethodCall>::fromJson(j, v, c);
             }
