@@ -92,6 +92,8 @@ void GameApp::requestStop() { stopRequested_ = true; }
 
 // ---- Host ----
 
+// Frames that commands run: under control the tool decides when the session ends, so a
+// closed window or a trip to the background is left to its commands.
 void GameApp::frame(double dt) {
     if (window_) window_->pump(*world_);
     world_->frame(dt);
