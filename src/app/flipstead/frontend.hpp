@@ -30,6 +30,14 @@ public:
     virtual void present(eng::World& world) = 0;
     // Renders the current state offscreen to a PNG; false with the reason when it cannot.
     virtual bool screenshot(eng::World& world, const std::filesystem::path& file, std::string& error) = 0;
+
+    // The screen the game is shown on: drawable pixels and density (0 when unknown).
+    struct Screen {
+        int width = 1080;
+        int height = 1920;
+        float dpi = 0;
+    };
+    virtual Screen screen() const { return {}; }
 };
 
 struct FrontendOptions {

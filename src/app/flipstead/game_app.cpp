@@ -12,7 +12,14 @@
 #include "engine/automation/session.hpp"
 #include "engine/log.hpp"
 #include "engine/ui/event_system.hpp"
+#include "game/ui/screen_metrics.hpp"
+#include "platform/analytics/analytics.hpp"
+#include "platform/backend/automation_hook.hpp"
 #include "platform/backend/embedded_backend.hpp"
+#include "platform/push/push_service.hpp"
+#include "platform/sdl/text_measurer.hpp"
+#include "platform/secure_store/secure_store.hpp"
+#include "platform/social/social_network.hpp"
 
 namespace flipstead {
 
@@ -62,6 +69,7 @@ GameApp::GameApp(LaunchOptions options) : options_(std::move(options)) {
     settings.contentDir = fs::path(FLIPSTEAD_GENERATED_DIR) / "bundles";
     backend_ = std::make_unique<plat::EmbeddedBackend>((dataDir / "backend.sqlite").string(), *world_, settings);
     world_->setServiceRef<plat::BackendClient>(backend_.get());
+    installDeviceServices(dataDir);
 
     const bool wantWindow = !options_.headless && !options_.controlStdio && options_.screenshot.empty();
     if (wantWindow || (!options_.headless && options_.controlStdio)) {
@@ -72,13 +80,43 @@ GameApp::GameApp(LaunchOptions options) : options_(std::move(options)) {
         if (!window_) throw std::runtime_error("cannot open the window: " + error);
     }
 
+    if (window_) {
+        Frontend::Screen sc = window_->screen();
+        world_->setService(std::make_unique<game::ScreenMetrics>(game::ScreenMetrics{sc.width, sc.height, sc.dpi}));
+    }
+    // Layout sizes labels with the fonts the renderer draws, headless too, so taps land where
+    // a player would see the buttons.
+    plat::sdl::FontTextMeasurer::install(*world_);
+
     world_->loadSceneNow(firstScene(options_.assetsDir, options_.scene));
+}
+
+void GameApp::installDeviceServices(const fs::path& dataDir) {
+    hook_ = std::make_unique<plat::BackendAutomationHook>(*backend_);
+    world_->setServiceRef<eng::automation::BackendHook>(hook_.get());
+    secureStore_ = std::make_unique<plat::SecureStore>(dataDir / "credentials.json");
+    world_->setServiceRef<plat::SecureStore>(secureStore_.get());
+    analytics_ = std::make_unique<plat::Analytics>(dataDir / "analytics.jsonl");
+    world_->setServiceRef<plat::Analytics>(analytics_.get());
+    social_ = std::make_unique<plat::SocialNetwork>(*backend_, *world_, dataDir / "social_identity",
+                                                    plat::SocialProfile{"Flipstead", "Player", "", ""});
+    world_->setServiceRef<plat::SocialNetwork>(social_.get());
+    push_ = std::make_unique<plat::PushService>(*backend_, *world_);
+    world_->setServiceRef<plat::PushService>(push_.get());
 }
 
 GameApp::~GameApp() {
     // The backend posts its replies into the world: it stops first, and nothing reaches it
     // from the objects' last calls.
-    if (world_) world_->setServiceRef<plat::BackendClient>(nullptr);
+    if (world_) {
+        world_->setServiceRef<plat::PushService>(nullptr);
+        world_->setServiceRef<plat::SocialNetwork>(nullptr);
+        world_->setServiceRef<eng::automation::BackendHook>(nullptr);
+        world_->setServiceRef<plat::BackendClient>(nullptr);
+    }
+    push_.reset();
+    social_.reset();
+    hook_.reset();
     backend_.reset();
     world_.reset();
     window_.reset();

@@ -11,6 +11,11 @@
 
 namespace plat {
 class BackendClient;
+class BackendAutomationHook;
+class SecureStore;
+class Analytics;
+class SocialNetwork;
+class PushService;
 }
 
 namespace flipstead {
@@ -41,12 +46,20 @@ private:
     int runHeadless();
     int runScreenshot();
     int runControl();
+    // The device's services the game finds in the world: credentials, analytics, the social
+    // network, push, and the automation's way to the backend.
+    void installDeviceServices(const std::filesystem::path& dataDir);
 
     LaunchOptions options_;
     std::unique_ptr<eng::Prefs> prefs_;
     eng::Random random_;
     std::unique_ptr<eng::World> world_;
     std::unique_ptr<plat::BackendClient> backend_;
+    std::unique_ptr<plat::BackendAutomationHook> hook_;
+    std::unique_ptr<plat::SecureStore> secureStore_;
+    std::unique_ptr<plat::Analytics> analytics_;
+    std::unique_ptr<plat::SocialNetwork> social_;
+    std::unique_ptr<plat::PushService> push_;
     std::unique_ptr<Frontend> window_;     // the window, when there is one
     std::unique_ptr<Frontend> offscreen_;  // made for the first headless screenshot
     bool quitDone_ = false;

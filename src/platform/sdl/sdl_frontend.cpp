@@ -29,6 +29,7 @@ public:
     }
     void present(eng::World& w) override { window_.present(w); }
     bool screenshot(eng::World& w, const std::filesystem::path& file, std::string& error) override { return writeShot(w, file, error); }
+    Screen screen() const override { return {window_.pixelWidth(), window_.pixelHeight(), window_.dpi()}; }
 
 private:
     Window window_;
