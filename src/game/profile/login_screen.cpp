@@ -1,11 +1,14 @@
 #include "game/profile/login_screen.hpp"
 
 #include "engine/log.hpp"
-#include "engine/method_call.hpp"
+#include "engine/ui/image.hpp"
+#include "engine/ui/text.hpp"
 #include "engine/prefs.hpp"
 #include "engine/world.hpp"
 #include "game/profile/player_data_warehouse.hpp"
 #include "game/profile/playfab_manager.hpp"
+#include "game/services/internet_check.hpp"
+#include "game/ui/loading_manager.hpp"
 #include "platform/secure_store/secure_store.hpp"
 
 namespace game {
@@ -17,26 +20,6 @@ constexpr const char* kEmailKey = "Email";
 
 std::string textMember(const eng::Json& reply, const char* name) {
     return reply.is_object() && reply.contains(name) && reply[name].is_string() ? reply[name].get<std::string>() : "";
-}
-
-// A manager of another screen reached by its described name.
-eng::Component* findComponent(const eng::World& w, const char* typeName) {
-    eng::Component* found = nullptr;
-    w.forEachObject([&](eng::Object& o) {
-        if (!found) found = o.GetComponent(typeName);
-    });
-    return found;
-}
-
-eng::Json callNamed(const eng::World& w, const char* typeName, const char* method) {
-    eng::Component* c = findComponent(w, typeName);
-    if (!c) {
-        eng::Log::error(std::string("no ") + typeName + " in the scene for " + method);
-        return nullptr;
-    }
-    eng::JsonContext live;
-    live.mode = eng::JsonMode::Live;
-    return eng::callMethod(*c, method, eng::Json::array(), live);
 }
 
 }  // namespace
@@ -155,11 +138,15 @@ void LoginScreen::SilentlyAuthenticate() {
 
 void LoginScreen::stayOnScreen() { EnableLoginButtons(); }
 
-void LoginScreen::startLoading() { callNamed(world(), "LoadingManager", "BeginLoading"); }
+void LoginScreen::startLoading() {
+    if (LoadingManager* loading = LoadingManager::Instance()) loading->BeginLoading();
+    else eng::Log::error("No loading screen to start");
+}
 
 bool LoginScreen::connected() {
-    const eng::Json passed = callNamed(world(), "InternetCheck", "CheckInternetConnection");
-    return passed.is_boolean() && passed.get<bool>();
+    // A build without the probe has nothing to probe.
+    InternetCheck* probe = InternetCheck::Instance();
+    return !probe || probe->CheckInternetConnection();
 }
 
 void LoginScreen::fetchLeaderboard() {
