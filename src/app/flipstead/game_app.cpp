@@ -47,6 +47,9 @@ eng::World::Options worldOptions(const LaunchOptions& o, const fs::path& dataDir
     w.dataDir = dataDir;
     // A window runs on the wall clock; headless runs are virtual so tools can step them.
     w.realClock = !o.headless && !o.controlStdio && o.screenshot.empty();
+    // A virtual clock still starts at the real date, so it agrees with the backend's clock
+    // (which stamps saves and answers the server time).
+    w.wallStartUtc = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
     return w;
 }
 }  // namespace
