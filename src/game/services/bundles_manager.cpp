@@ -1,0 +1,171 @@
+#include "game/services/bundles_manager.hpp"
+
+#include <cmath>
+#include <optional>
+
+#include "engine/log.hpp"
+#include "engine/world.hpp"
+#include "game/market/houses_holder_manager.hpp"
+#include "game/market/prediction_values.hpp"
+#include "game/profile/playfab_manager.hpp"
+#include "game/ui/loading_manager.hpp"
+#include "platform/download_cache/download_cache.hpp"
+#include "platform/web/picture_store.hpp"
+
+namespace game {
+namespace {
+
+constexpr int kServiceUnavailable = 1123;
+
+std::string cutAtUnderscore(const std::string& id) { return id.substr(0, id.find('_')); }
+
+}  // namespace
+
+void BundlesManager::Awake() {
+    if (!ClaimInstance(this)) return;
+    playfabPathPrefix = playfabPathPrefixANDROID;
+}
+
+void BundlesManager::Start() {
+    progressRatio = numberOfAssetsToLoadTheGameThreshold > 0 ? 100.0f / numberOfAssetsToLoadTheGameThreshold : 0;
+}
+
+void BundlesManager::OnDestroy() {
+    // Its threads post into the world: they stop while the world still stands.
+    if (ownedCache_) ownedCache_->shutdown();
+}
+
+plat::DownloadCache* BundlesManager::cache() {
+    if (auto* shared = world().service<plat::DownloadCache>()) return shared;
+    if (!ownedCache_) {
+        const auto& data = world().options().dataDir;
+        ownedCache_ = std::make_unique<plat::DownloadCache>(
+            data.empty() ? std::filesystem::path() : data / plat::DownloadCache::kFolderName, world());
+    }
+    return ownedCache_.get();
+}
+
+std::string BundlesManager::ContentKey(const std::string& _houseID) const {
+    return playfabPathPrefix + cutAtUnderscore(_houseID);
+}
+
+void BundlesManager::UpdateAssetPathListWithPriority() {
+    if (const PredictionValues* prediction = PredictionValues::Instance())
+        PriorityPlayfabAssetPaths.insert(PriorityPlayfabAssetPaths.end(), prediction->predictedValuesBuffer.begin(),
+                                         prediction->predictedValuesBuffer.end());
+    const auto length = static_cast<int32_t>(PriorityPlayfabAssetPaths.size());
+    if (length > numberOfAssetsToLoadTheGameThreshold) {
+        numberOfAssetsToLoadTheGameThreshold = length;
+        progressRatio = 100.0f / static_cast<float>(length);
+    }
+    playfabAssetPaths = PriorityPlayfabAssetPaths;
+    InitAssetBundleCheckAndDownload();
+    if (LoadingManager* loading = LoadingManager::Instance()) loading->LoginCanvasImmediateDeactivateDelayed();
+}
+
+void BundlesManager::InitAssetBundleCheckAndDownload() {
+    ++assetPathsindex;
+    if (assetPathsindex >= static_cast<int32_t>(playfabAssetPaths.size())) return;
+    requestURL(ContentKey(playfabAssetPaths[assetPathsindex]), true);
+}
+
+void BundlesManager::InitAssetBundleCheckAndDownload(const std::string& _houseID) {
+    eng::Log::info("InitAssetBundleCheckAndDownload houseid: " + _houseID);
+    const std::string id = cutAtUnderscore(_houseID);
+    if (id != _houseID) eng::Log::info(id);
+    requestURL(ContentKey(id), false);
+}
+
+void BundlesManager::requestURL(const std::string& contentKey, bool ofList) {
+    PlayfabManager* gateway = PlayfabManager::Instance();
+    if (!gateway) {
+        GetURLFailed(plat::BackendError{0, "no backend gateway"}, ofList);
+        return;
+    }
+    eng::Ref<BundlesManager> self(this);
+    gateway->GetAssetBundleURL(
+        contentKey,
+        [self, contentKey](const eng::Json& result) {
+            if (self) self->GetURLSuccess(result, contentKey);
+        },
+        [self, ofList](const plat::BackendError& error) {
+            if (self) self->GetURLFailed(error, ofList);
+        });
+}
+
+void BundlesManager::GetURLSuccess(const eng::Json& result, const std::string& _contentKey) {
+    const auto url = result.is_object() ? result.find("URL") : result.end();
+    BundleURL = url != result.end() && url->is_string() ? url->get<std::string>() : "";
+    startRoutine(DownloadAndCache(BundleURL, _contentKey));
+}
+
+void BundlesManager::GetURLFailed(const plat::BackendError& error, bool _ofList) {
+    if (error.code == kServiceUnavailable && noInternetPopup) noInternetPopup->SetActive(true);
+    eng::Log::error("Get URL Failed error: " + PlayfabManager::ErrorText(error));
+    if (!_ofList) return;
+    // The list ends here; the loading screen would wait for ever without a way to go on.
+    listStopped_ = true;
+    if (LoadingManager* loading = LoadingManager::Instance()) loading->ShowLoadFailed();
+}
+
+void BundlesManager::RetryStoppedList() {
+    if (!listStopped_) return;
+    listStopped_ = false;
+    --assetPathsindex;
+    InitAssetBundleCheckAndDownload();
+}
+
+eng::Routine BundlesManager::DownloadAndCache(std::string url, std::string contentKey) {
+    plat::DownloadCache* downloads = cache();
+    while (!downloads->ready()) co_await nextFrame();
+
+    auto arrived = std::make_shared<std::optional<plat::BundleLoad>>();
+    downloads->loadOrDownload(url, contentKey, version, [arrived](plat::BundleLoad load) { *arrived = std::move(load); });
+    co_await eng::until([arrived] { return arrived->has_value(); });
+    plat::BundleLoad load = std::move(**arrived);
+    if (!load.discarded.empty()) eng::Log::error("Download cache: discarded " + contentKey + ": " + load.discarded);
+
+    progressAdditions += progressRatio;
+    // Sums of a third or a sixth fall a hair short of 100 in single precision.
+    if (progressAdditions < 100 && progressAdditions > 99.99f) progressAdditions = 100;
+    if (LoadingManager* loading = LoadingManager::Instance()) loading->beginLoading = true;
+    InitAssetBundleCheckAndDownload();
+
+    if (!load.bundle) {
+        eng::Log::error("WWW download had an error:" + load.error + " at URL : " + url);
+        co_return;
+    }
+    AssetName = load.bundle->key;
+    const eng::Picture picture = plat::PictureStore::of(world()).add(load.bundle->key, std::move(load.bundle->picture));
+    if (HousesHolderManager* houses = HousesHolderManager::Instance())
+        houses->AddHouse(picture, load.bundle->key, isOnDemand);
+    eng::Log::info("unloadAsset");
+}
+
+void BundlesManager::describe(eng::Describe<BundlesManager>& d) {
+    d.field("PriorityPlayfabAssetPaths", &BundlesManager::PriorityPlayfabAssetPaths);
+    d.field("playfabAssetPaths", &BundlesManager::playfabAssetPaths);
+    d.field("assetPathsindex", &BundlesManager::assetPathsindex);
+    d.field("playfabPathPrefix", &BundlesManager::playfabPathPrefix);
+    d.field("playfabPathPrefixANDROID", &BundlesManager::playfabPathPrefixANDROID);
+    d.field("playfabPathPrefixIOS", &BundlesManager::playfabPathPrefixIOS);
+    d.field("BundleURL", &BundlesManager::BundleURL);
+    d.field("version", &BundlesManager::version);
+    d.field("numberOfAssetsToLoadTheGameThreshold", &BundlesManager::numberOfAssetsToLoadTheGameThreshold);
+    d.field("progressRatio", &BundlesManager::progressRatio);
+    d.field("progressAdditions", &BundlesManager::progressAdditions);
+    d.field("AssetName", &BundlesManager::AssetName);
+    d.field("isOnDemand", &BundlesManager::isOnDemand);
+    d.field("onDemandHouseIDs", &BundlesManager::onDemandHouseIDs);
+    d.field("noInternetPopup", &BundlesManager::noInternetPopup);
+    d.method("UpdateAssetPathListWithPriority", &BundlesManager::UpdateAssetPathListWithPriority);
+    d.method("InitAssetBundleCheckAndDownload",
+             static_cast<void (BundlesManager::*)()>(&BundlesManager::InitAssetBundleCheckAndDownload));
+    d.method("InitAssetBundleCheckAndDownload",
+             static_cast<void (BundlesManager::*)(const std::string&)>(&BundlesManager::InitAssetBundleCheckAndDownload));
+    d.method("RetryStoppedList", &BundlesManager::RetryStoppedList);
+}
+
+ENG_COMPONENT(BundlesManager);
+
+}  // namespace game
