@@ -38,7 +38,7 @@ Json backend(CommandProcessor& p, const Json& c) {
         // The backend works on its own thread in real time: while nothing has been posted
         // yet, a frame waits up to its own length of real time for the reply to arrive.
         auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(dt);
-        while (p.world().pendingPosts() == 0 && std::chrono::steady_clock::now() < until)
+        while (hook.busy() && p.world().pendingPosts() == 0 && std::chrono::steady_clock::now() < until)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         p.runFrames(1, dt);
     }

@@ -1,13 +1,23 @@
 #include "platform/backend/automation_hook.hpp"
 
+#include <memory>
+
 namespace plat {
 
 void BackendAutomationHook::call(const std::string& operation, const Json& args, std::function<void(Json)> reply) {
     auto once = std::make_shared<std::function<void(Json)>>(std::move(reply));
+    auto inFlight = inFlight_;
+    ++*inFlight;
     client_.call(
         operation, args.is_null() ? Json::object() : args,
-        [once](const Json& r) { (*once)(Json{{"ok", true}, {"reply", r}}); },
-        [once](const BackendError& e) { (*once)(Json{{"ok", false}, {"error", e.message}, {"code", e.code}}); });
+        [once, inFlight](const Json& r) {
+            --*inFlight;
+            (*once)(Json{{"ok", true}, {"reply", r}});
+        },
+        [once, inFlight](const BackendError& e) {
+            --*inFlight;
+            (*once)(Json{{"ok", false}, {"error", e.message}, {"code", e.code}});
+        });
 }
 
 Json BackendAutomationHook::fault(const Json& args) {
