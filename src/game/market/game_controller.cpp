@@ -118,6 +118,13 @@ void GameController::GetUserDataFailed(const std::string& errorText) {
     eng::Log::error("GetUserDataFailed error: " + errorText);
     eng::SetActiveSelf(loadingCanvas.get(), false);
     showListingIfNoHouse();
+    generateListing();
+}
+
+void GameController::generateListing() {
+    const InGameValuesHolder* tuning = InGameValuesHolder::Instance();
+    const int32_t count = tuning ? tuning->numberOfHousesToPredict : 0;
+    for (int32_t i = 0; i < count; ++i) GenerateHouse(true, "", -1);
 }
 
 HouseBaseValueHolder* GameController::takeHouseBase(bool resetScale) {
@@ -227,6 +234,7 @@ void GameController::BeginGameScene() {
     eng::Log::info("beginGameScene");
     eng::SetActiveSelf(loadingCanvas.get(), false);
     showListingIfNoHouse();
+    generateListing();
     CheckIfPlayerIsBroke();
     if (eng::Prefs::GetInt("AFT", 0) != 1) eng::Prefs::SetInt("AFT", 1);
 }
@@ -475,6 +483,8 @@ void GameController::describe(eng::Describe<GameController>& d) {
     d.field("swipeHouse2", &GameController::swipeHouse2);
     d.field("swipeHouse3", &GameController::swipeHouse3);
     d.field("temp1", &GameController::temp1);
+    d.method("GenerateHouse", &GameController::GenerateHouse);
+    d.method("PostHouseGeneration", &GameController::PostHouseGeneration);
     d.method("NextButton", &GameController::NextButton);
     d.method("PreviousButton", &GameController::PreviousButton);
     d.method("MoveToHouse", &GameController::MoveToHouse);

@@ -161,6 +161,12 @@ public:
     void PostRemoval();
     void RemoveNow();
 
+private:
+    // numberOfHousesToPredict entries of the scene-start batch.
+    void generateListing();
+
+public:
+
     static void describe(eng::Describe<GameController>& d);
 
 private:
