@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+
+#include "market_scene.hpp"
+
+namespace market_test {
+namespace {
+
+// A listing of three predicted entries, the player holding the backend's starting cash.
+struct PurchaseScene : ListingScene {
+    explicit PurchaseScene(const std::string& name) : ListingScene(name) {
+        for (const char* k : {"hg3c2", "hr5c4", "hg2c1"}) pictureFor(k);
+        prediction->predictedValuesBuffer = {"hg3c2", "hr5c4", "hg2c1"};
+        g.wallet->cash = kStartingCash;
+        g.wallet->levelHouseGeneration = 6;
+        gc->BeginGameScene();
+        entry = shownEntries().at(1);
+        entry->price = kStartingCash;
+    }
+    HouseBaseValueHolder* bought() const {
+        if (panel->activeHouses.empty()) return nullptr;
+        return panel->activeHouses.back()->GetComponent<HouseBaseValueHolder>();
+    }
+    static constexpr int32_t kStartingCash = 250000;
+    HouseAttributesLogic* entry;
+};
+
+TEST(HousePurchase, ExactCashBuysTheHouseAndLeavesNothing) {
+    PurchaseScene s("buy-exact");
+    const std::string id = s.entry->houseID;
+    const eng::Ref<HouseAttributesLogic> entry(s.entry);
+    const int position = s.entry->object().GetSiblingIndex();
+    s.entry->BuyHouseButton();
+    EXPECT_EQ(s.g.wallet->cash, 0);
+    EXPECT_FALSE(s.noMoney->activeSelf());
+    EXPECT_FALSE(s.listing->activeSelf());
+    ASSERT_TRUE(s.purpose->activeSelf());
+    EXPECT_EQ(s.purposeLogic->currentHouseId, id);
+    EXPECT_EQ(s.purposeLogic->text_houseValue->text, s.entry->housePrice->text);
+    EXPECT_TRUE(s.select->activeSelf());
+    EXPECT_FALSE(s.term->activeSelf());
+    EXPECT_TRUE(s.panel->activeHouses.empty());  // nothing is bought until the purpose is chosen
+
+    s.sale->Press();
+    HouseBaseValueHolder* h = s.bought();
+    ASSERT_TRUE(h);
+    EXPECT_EQ(&h->object(), s.houseBase);  // the template itself serves the first house
+    EXPECT_FALSE(h->isTemplate);
+    EXPECT_EQ(h->houseID, id);
+    EXPECT_EQ(h->housePrice, PurchaseScene::kStartingCash);
+    EXPECT_EQ(h->valueNumber, 225000);
+    EXPECT_EQ(h->houseAddress, s.entry->houseAddress->text);
+    EXPECT_TRUE(h->startMainTimer);
+    EXPECT_EQ(h->mainTimer, 300);
+    EXPECT_EQ(s.gc->lastHousePrice, PurchaseScene::kStartingCash);
+
+    // The replacement takes the bought entry's place (level 5 is within the load-time level).
+    EXPECT_EQ(s.gc->houselevel, 5);
+    EXPECT_EQ(s.gc->houseColor, 1);
+    EXPECT_EQ(s.gc->temp->GetSiblingIndex(), position);
+    s.g.runFor(0.8);
+    EXPECT_FALSE(entry);  // gone 0.7 s after the purchase
+    EXPECT_EQ(s.shownEntries().size(), 3u);
+
+    s.g.settle();
+    EXPECT_EQ(s.g.balance("CH"), 0);
+    EXPECT_TRUE(s.g.logged("SubtractCurrencySuccess"));
+    EXPECT_TRUE(s.g.logged("HouseBoughtSuccess"));
+}
+
+TEST(HousePurchase, TooLittleCashShowsTheNoMoneyPopupAndSpendsNothing) {
+    PurchaseScene s("buy-short");
+    s.details->SetActive(true);
+    s.g.wallet->cash = PurchaseScene::kStartingCash - 1;
+    s.entry->BuyHouseButton();
+    EXPECT_TRUE(s.noMoney->activeSelf());
+    EXPECT_FALSE(s.listing->activeSelf());
+    EXPECT_FALSE(s.details->activeSelf());
+    EXPECT_FALSE(s.purpose->activeSelf());
+    EXPECT_EQ(s.g.wallet->cash, PurchaseScene::kStartingCash - 1);
+    EXPECT_TRUE(s.g.client.of("SubtractUserCurrency").empty());
+}
+
+TEST(HousePurchase, ARefusedSubtractionShowsTheErrorAndThePurchaseGoesOn) {
+    PurchaseScene s("buy-refused");
+    s.g.backend.faults().add("SubtractUserCurrency", 1123, "service unavailable");
+    s.entry->BuyHouseButton();
+    EXPECT_EQ(s.g.wallet->cash, 0);  // lowered at once, not put back
+    ASSERT_TRUE(s.g.runUntil([&] { return s.g.logged("SubtractCurrencyFailed error: service unavailable"); }));
+    EXPECT_TRUE(eng::Log::contains("SubtractCurrencyFailed error: service unavailable", eng::LogLevel::Error));
+    EXPECT_TRUE(s.errorPopup->activeSelf());
+    EXPECT_FALSE(s.miniLoading->activeSelf());
+    EXPECT_TRUE(s.purpose->activeSelf());
+    s.sale->Press();
+    ASSERT_TRUE(s.bought());
+    EXPECT_EQ(s.g.balance("CH"), PurchaseScene::kStartingCash);
+}
+
+TEST(HousePurchase, ADistressedSaleIsWorthMoreAndLeavesTheLastPriceAlone) {
+    PurchaseScene s("buy-foreclosure");
+    s.gc->lastHousePrice = 90000;
+    s.entry->price = 100000;
+    s.entry->hvs = houseValueStatus::foreClosure;
+    s.entry->BuyHouseButton();
+    s.sale->Press();
+    ASSERT_TRUE(s.bought());
+    EXPECT_EQ(s.bought()->valueNumber, 117000);
+    EXPECT_EQ(s.gc->lastHousePrice, 90000);
+}
+
+TEST(HousePurchase, RentingForThreeYearsMakesAHouseInProgress) {
+    PurchaseScene s("buy-rent");
+    s.entry->BuyHouseButton();
+    s.rent->Press();
+    EXPECT_FALSE(s.select->activeSelf());
+    ASSERT_TRUE(s.term->activeSelf());
+    EXPECT_EQ(s.purposeLogic->text_leaseTerm->text, "1 Year(s)");
+    s.slider->SetCurrentLeaseTerm(3);
+    EXPECT_EQ(s.purposeLogic->text_leaseTerm->text, "3 Year(s)");
+    s.confirm->Press();
+    EXPECT_TRUE(s.g.logged("Choose term 3 Years "));
+    ASSERT_TRUE(s.bought());
+    EXPECT_TRUE(s.bought()->startMainTimer);
+    s.g.runFor(0.3);
+    EXPECT_FALSE(s.purpose->activeSelf());
+}
+
+TEST(HousePurchase, TheSecondHouseIsACopyOfTheTemplateAndBecomesCurrent) {
+    PurchaseScene s("buy-two");
+    s.g.wallet->cash = 1000000;
+    s.entry->price = 100000;
+    s.entry->BuyHouseButton();
+    s.sale->Press();
+    s.g.runFor(0.3);  // the purpose screen has closed
+    HouseAttributesLogic* second = s.shownEntries().at(0);
+    second->price = 120000;
+    second->BuyHouseButton();
+    s.sale->Press();
+    ASSERT_EQ(s.panel->activeHouses.size(), 2u);
+    HouseBaseValueHolder* h = s.bought();
+    EXPECT_NE(&h->object(), s.houseBase);
+    EXPECT_EQ(h->houseIndex, 1);
+    EXPECT_EQ(h->StorageKey(), second->houseID + "i1");
+    EXPECT_EQ(s.gc->lastHousePrice, 120000);
+}
+
+struct Delivered {
+    int calls = 0;
+    HouseObjectiveResult last;
+};
+
+TEST(HousePurpose, TheChoiceIsHandedBackOnce) {
+    struct Case {
+        const char* name;
+        std::function<void(ListingScene&)> choose;
+        HouseObjectiveEnum objective;
+        int leaseTerm;
+    };
+    const Case cases[] = {
+        {"sale", [](ListingScene& s) { s.sale->Press(); }, HouseObjectiveEnum::Sale, 0},
+        {"rent at once", [](ListingScene& s) { s.rent->Press(); s.confirm->Press(); }, HouseObjectiveEnum::Rent, 1},
+        {"past the end", [](ListingScene& s) { s.rent->Press(); s.slider->SetCurrentLeaseTerm(99); s.confirm->Press(); },
+         HouseObjectiveEnum::Rent, 10},
+        {"before the start", [](ListingScene& s) { s.rent->Press(); s.slider->SetCurrentLeaseTerm(-4); s.confirm->Press(); },
+         HouseObjectiveEnum::Rent, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ListingScene s("purpose");
+        Delivered got;
+        int closes = 0;
+        s.purposeLogic->AddOnClose([&] { ++closes; });
+        s.purpose->SetActive(true);
+        s.purposeLogic->SetHouseInformation(eng::Picture("hg3c2"), "hg3c2_1", "90,000", false, "3bd", "2ba",
+                                            "1,250 sqft", "12 Elm Street");
+        EXPECT_TRUE(s.purposeLogic->obj_twoStories->activeSelf());
+        EXPECT_FALSE(s.purposeLogic->obj_oneStory->activeSelf());
+        s.purposeLogic->SetObjectiveCallback([&](HouseObjectiveResult r) {
+            ++got.calls;
+            got.last = r;
+        });
+        c.choose(s);
+        EXPECT_EQ(got.calls, 1);
+        EXPECT_EQ(got.last.objective, c.objective);
+        EXPECT_EQ(got.last.leaseTerm, c.leaseTerm);
+        c.choose(s);  // the receiver was used up
+        EXPECT_EQ(got.calls, 1);
+        s.g.runFor(0.3);
+        EXPECT_FALSE(s.purpose->activeSelf());
+        EXPECT_EQ(closes, 1);
+    }
+}
+
+TEST(HousePurpose, ClosingWithoutChoosingKeepsTheReceiverForTheNextOpening) {
+    ListingScene s("purpose-close");
+    int calls = 0;
+    s.purpose->SetActive(true);
+    s.purposeLogic->SetObjectiveCallback([&](HouseObjectiveResult) { ++calls; });
+    s.purpose->SetActive(false);
+    EXPECT_EQ(calls, 0);
+    s.purpose->SetActive(true);
+    s.sale->Press();
+    EXPECT_EQ(calls, 1);
+}
+
+}  // namespace
+}  // namespace market_test
