@@ -240,6 +240,7 @@ struct ListingScene : MarketScene {
             eng::Object* g = w.createObject("Gauge" + std::to_string(i), details);
             auto* applier = g->AddComponent<HouseSpecsApplier>();
             applier->filler = w.createObject("Bar", g)->AddComponent<eng::Image>();
+            applier->filler->fillAmount = 0;
             applier->status = label(g, "Grade");
             applier->gauge = w.createObject("Marker", g);
             gauges.push_back(applier);
