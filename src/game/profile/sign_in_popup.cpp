@@ -8,7 +8,7 @@
 #include "game/profile/player_data_warehouse.hpp"
 #include "game/profile/playfab_manager.hpp"
 #include "game/services/internet_check.hpp"
-#include "game/ui/closing_script.hpp"
+#include "engine/anim/animator.hpp"
 #include "platform/secure_store/secure_store.hpp"
 
 namespace game {
@@ -16,11 +16,11 @@ namespace {
 
 constexpr int kServiceUnavailable = 1123;
 
-// The popup's way out: its closing animation, then hidden.
-void fadeOut(eng::Object* o) {
+// The way out of a popup: its closing clip, then hidden once the clip is over.
+void fadeOut(eng::Component& owner, eng::Object* o) {
     if (!o) return;
-    if (auto* closing = o->GetComponent<ClosingScript>()) closing->ClosePopup();
-    else o->SetActive(false);
+    if (auto* a = o->GetComponent<eng::Animator>()) a->SetTrigger("Disable");
+    owner.after(0.2, [popup = eng::Ref<eng::Object>(o)] { eng::SetActiveSelf(popup.get(), false); });
 }
 
 }  // namespace
@@ -73,7 +73,7 @@ void SignInPopup::ForgotPassword() {
     ClosePopup();
 }
 
-void SignInPopup::ClosePopup() { fadeOut(&object()); }
+void SignInPopup::ClosePopup() { fadeOut(*this, &object()); }
 
 void SignInPopup::describe(eng::Describe<SignInPopup>& d) {
     d.field("invalidEmailOrPassword", &SignInPopup::invalidEmailOrPassword);

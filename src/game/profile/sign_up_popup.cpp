@@ -8,7 +8,7 @@
 #include "game/profile/player_data_warehouse.hpp"
 #include "game/profile/playfab_manager.hpp"
 #include "game/services/internet_check.hpp"
-#include "game/ui/closing_script.hpp"
+#include "engine/anim/animator.hpp"
 #include "platform/secure_store/secure_store.hpp"
 
 namespace game {
@@ -26,11 +26,11 @@ std::size_t characters(const std::string& s) {
     return n;
 }
 
-// The popup's way out: its closing animation, then hidden.
-void fadeOut(eng::Object* o) {
+// The way out of a popup: its closing clip, then hidden once the clip is over.
+void fadeOut(eng::Component& owner, eng::Object* o) {
     if (!o) return;
-    if (auto* closing = o->GetComponent<ClosingScript>()) closing->ClosePopup();
-    else o->SetActive(false);
+    if (auto* a = o->GetComponent<eng::Animator>()) a->SetTrigger("Disable");
+    owner.after(0.2, [popup = eng::Ref<eng::Object>(o)] { eng::SetActiveSelf(popup.get(), false); });
 }
 
 }  // namespace
@@ -84,7 +84,7 @@ void SignUpPopup::onRegistered() {
     eng::Prefs::SetString("Email", email);
     eng::Prefs::SetString("Username", userName);
     if (auto* store = world().service<plat::SecureStore>()) store->set("Password", password);
-    fadeOut(ConnectingPopup.get());
+    fadeOut(*this, ConnectingPopup.get());
     ClosePopup();
     if (PlayfabManager* p = PlayfabManager::Instance()) p->isLoggedInWithEmail = true;
     if (AccountUpgradeScreen* upgrade = AccountUpgradeScreen::Instance()) upgrade->ActivatePausedObjectOnComplete();
@@ -112,7 +112,7 @@ void SignUpPopup::onRefused(int code) {
         default:
             break;
     }
-    fadeOut(ConnectingPopup.get());
+    fadeOut(*this, ConnectingPopup.get());
 }
 
 void SignUpPopup::AlreadyHaveAnAccount() {
@@ -120,7 +120,7 @@ void SignUpPopup::AlreadyHaveAnAccount() {
     ClosePopup();
 }
 
-void SignUpPopup::ClosePopup() { fadeOut(&object()); }
+void SignUpPopup::ClosePopup() { fadeOut(*this, &object()); }
 
 void SignUpPopup::describe(eng::Describe<SignUpPopup>& d) {
     d.field("usernameShortErrorVisual", &SignUpPopup::usernameShortErrorVisual);

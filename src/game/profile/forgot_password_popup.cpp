@@ -1,0 +1,90 @@
+#include "game/profile/forgot_password_popup.hpp"
+
+#include "engine/log.hpp"
+#include "game/profile/playfab_manager.hpp"
+#include "game/services/internet_check.hpp"
+#include "engine/anim/animator.hpp"
+
+namespace game {
+namespace {
+
+constexpr int kInvalidParameters = 1000;
+constexpr int kAccountNotFound = 1001;
+constexpr int kServiceUnavailable = 1123;
+
+// The way out of a popup: its closing clip, then hidden once the clip is over.
+void fadeOut(eng::Component& owner, eng::Object* o) {
+    if (!o) return;
+    if (auto* a = o->GetComponent<eng::Animator>()) a->SetTrigger("Disable");
+    owner.after(0.2, [popup = eng::Ref<eng::Object>(o)] { eng::SetActiveSelf(popup.get(), false); });
+}
+
+}  // namespace
+
+void ForgotPasswordPopup::showInvalid() {
+    eng::SetActiveSelf(emailDoesNotExistsError.get(), false);
+    eng::SetActiveSelf(emailInvalidError.get(), true);
+}
+
+void ForgotPasswordPopup::OnEnteredEmail(const std::string& _email) {
+    email = _email;
+    if (email.empty()) showInvalid();
+}
+
+void ForgotPasswordPopup::Submit() {
+    if (email.empty()) {
+        showInvalid();
+        return;
+    }
+    PlayfabManager* p = PlayfabManager::Instance();
+    if (!p) return;
+    eng::SetActiveSelf(ConnectionPopup.get(), true);
+    eng::Ref<ForgotPasswordPopup> self(this);
+    p->ForgotPassword(
+        email,
+        [self](const eng::Json&) {
+            if (!self) return;
+            fadeOut(*self, self->ConnectionPopup.get());
+            eng::SetActiveSelf(self->EmailSentPopup.get(), true);
+            self->ClosePopup();
+        },
+        [self](const plat::BackendError& e) {
+            if (self) fadeOut(*self, self->ConnectionPopup.get());
+            eng::Log::error("error: " + PlayfabManager::ErrorText(e));
+            if (self) self->onRefused(e.code);
+        });
+}
+
+void ForgotPasswordPopup::onRefused(int code) {
+    switch (code) {
+        case kInvalidParameters:
+            showInvalid();
+            break;
+        case kAccountNotFound:
+            eng::SetActiveSelf(emailInvalidError.get(), false);
+            eng::SetActiveSelf(emailDoesNotExistsError.get(), true);
+            break;
+        case kServiceUnavailable:
+            if (InternetCheck* probe = InternetCheck::Instance()) probe->EnableNoInternetConnectionPopup();
+            break;
+        default:
+            break;
+    }
+}
+
+void ForgotPasswordPopup::ClosePopup() { fadeOut(*this, &object()); }
+
+void ForgotPasswordPopup::describe(eng::Describe<ForgotPasswordPopup>& d) {
+    d.field("emailInvalidError", &ForgotPasswordPopup::emailInvalidError);
+    d.field("emailDoesNotExistsError", &ForgotPasswordPopup::emailDoesNotExistsError);
+    d.field("ConnectionPopup", &ForgotPasswordPopup::ConnectionPopup);
+    d.field("EmailSentPopup", &ForgotPasswordPopup::EmailSentPopup);
+    d.field("email", &ForgotPasswordPopup::email).notStored();
+    d.method("OnEnteredEmail", &ForgotPasswordPopup::OnEnteredEmail);
+    d.method("Submit", &ForgotPasswordPopup::Submit);
+    d.method("ClosePopup", &ForgotPasswordPopup::ClosePopup);
+}
+
+ENG_COMPONENT(ForgotPasswordPopup);
+
+}  // namespace game
