@@ -40,13 +40,14 @@ public:
     void FBSuccess();
     // A sign-in made on this screen by hand is done: on to the loading.
     void FBSuccessAuto();
+    // The device sign-in, the fallback of every other way; loading starts when it succeeds.
+    void SilentlyAuthenticate();
 
     static void describe(eng::Describe<LoginScreen>& d);
 
 private:
     void signInWithStoredToken(const std::string& token);
     void signInWithStoredEmail(const std::string& email, const std::string& password);
-    void SilentlyAuthenticate();
     // The automatic sign-in ended without a sign-in: the player signs in by hand.
     void stayOnScreen();
     void startLoading();
