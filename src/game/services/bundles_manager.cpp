@@ -121,7 +121,9 @@ eng::Routine BundlesManager::DownloadAndCache(std::string url, std::string conte
 
     auto arrived = std::make_shared<std::optional<plat::BundleLoad>>();
     downloads->loadOrDownload(url, contentKey, version, [arrived](plat::BundleLoad load) { *arrived = std::move(load); });
-    co_await eng::until([arrived] { return arrived->has_value(); });
+    // A frame at a time rather than through a waiting predicate: the compiler mishandles
+    // temporaries inside co_await expressions.
+    while (!arrived->has_value()) co_await nextFrame();
     plat::BundleLoad load = std::move(**arrived);
     if (!load.discarded.empty()) eng::Log::error("Download cache: discarded " + contentKey + ": " + load.discarded);
 

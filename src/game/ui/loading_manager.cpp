@@ -54,7 +54,7 @@ eng::Routine LoadingManager::LoadLevel(std::string levelName) {
     const float progress = 0;
     if (loadingFiller) loadingFiller->SetFillAmount(progress);
     eng::Log::info("Progress " + eng::formatPlain(progress));
-    co_await eng::until([&w, levelName] { return w.sceneName() == levelName; });
+    while (w.sceneName() != levelName) co_await nextFrame();
 }
 
 void LoadingManager::Update() {
