@@ -41,7 +41,8 @@ void HouseObjectiveLogic::deliver(HouseObjectiveResult result) {
 }
 
 void HouseObjectiveLogic::close() {
-    if (auto* closer = object().GetComponent<ClosingScript>()) closer->ClosePopup();
+    // The screen may be the content of a popup: the popup is what closes.
+    if (auto* closer = object().GetComponentInParent<ClosingScript>()) closer->ClosePopup();
     else object().SetActive(false);
 }
 
