@@ -205,7 +205,7 @@ inline fs::path writeAssets(const fs::path& dir) {
 
 struct Options {
     std::string prefix = "android_";
-    bool keepBackend = false;  // the backend database lives in the data folder
+    bool keepBackend = false;  // the backend database and the credentials live in the data folder
     std::uint64_t seed = 7;
     // Tuning set with the scene, before anything starts.
     int housesToPredict = 6;
@@ -240,6 +240,8 @@ struct LoadingWorld {
         : options(o),
           dir(dir),
           random(o.seed),
+          secrets(o.keepBackend ? std::make_unique<plat::SecureStore>(dir / "data" / "credentials")
+                                : std::make_unique<plat::SecureStore>()),
           world(eng::World::Options{writeAssets(dir), dir / "data", false, 1798675200}),
           backend(o.keepBackend ? (dir / "data" / "backend.sqlite").string() : ":memory:", world, settings(dir)),
           client(backend),
@@ -250,7 +252,7 @@ struct LoadingWorld {
         eng::Prefs::setCurrent(&prefs);
         eng::Random::setCurrent(&random);
         world.setServiceRef<plat::BackendClient>(&client);
-        world.setServiceRef<plat::SecureStore>(&secrets);
+        world.setServiceRef<plat::SecureStore>(secrets.get());
         world.setServiceRef<plat::DownloadCache>(cache.get());
         eng::ui::EventSystem::install(world);
         world.loadSceneNow("Start");
@@ -380,7 +382,7 @@ struct LoadingWorld {
     fs::path dir;
     eng::Prefs prefs;
     eng::Random random;
-    plat::SecureStore secrets;
+    std::unique_ptr<plat::SecureStore> secrets;  // on disk too for a returning player
     eng::World world;
     plat::EmbeddedBackend backend;
     RecordingClient client;
