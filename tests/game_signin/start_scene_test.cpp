@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/ui/event_system.hpp"
+#include "engine/ui/input_field.hpp"
+#include "engine/ui/layout.hpp"
+#include "signin_world.hpp"
+
+namespace signintest {
+namespace {
+
+// The game's own first scene on the sign-in world, driven by taps.
+struct StartScene : SignInWorld {
+    explicit StartScene(const std::string& name) : SignInWorld(name) {
+        std::filesystem::remove_all(dir / "assets");
+        std::filesystem::create_directory_symlink(FLIPSTEAD_ASSETS_DIR, dir / "assets");
+        eng::ui::EventSystem::install(world);
+    }
+    void load() {
+        world.loadSceneNow("Start");
+        // A loading screen for this scene, should it carry none yet (the data load is kept).
+        world.createObject("LoadingScreen")->AddComponent<game::LoadingManager>();
+        login = world.FindObjectOfType<game::LoginScreen>(true);
+    }
+    std::string tap(const std::string& path) {
+        eng::Object* o = world.find(path);
+        if (!o) return "<no " + path + ">";
+        const eng::Vec2 c = eng::ui::worldRect(*o).center();
+        auto* es = eng::ui::EventSystem::of(world);
+        es->clearLastClick();
+        world.input().queue({eng::PointerEvent::Down, 0, c});
+        world.frame(1.0 / 30);
+        world.input().queue({eng::PointerEvent::Up, 0, c});
+        world.frame(1.0 / 30);
+        eng::Object* hit = es->lastClick();
+        return hit ? hit->path() : "";
+    }
+    void type(const std::string& path, const std::string& text) {
+        eng::Object* o = world.find(path);
+        ASSERT_NE(o, nullptr) << path;
+        o->GetComponent<eng::InputField>()->EnterText(text);
+    }
+};
+
+const std::string kLogin = "/Start/Canvas/LoginCanvas";
+const std::string kPopups = kLogin + "/Popups/";
+
+TEST(SignInScene, NewPlayerWithoutConnectionRegistersByEmailThroughTheScreens) {
+    StartScene g("signin-scene");
+    g.backend.faults().add("SilentlyAuthenticate", 1123, "down");
+    g.load();
+    ASSERT_NE(g.login, nullptr);
+    for (auto* ref : {g.login->EmailSignUpButton.get(), g.login->SignInWithFacebookButton.get(),
+                      g.login->connectingPopup.get(), g.login->ConnectionPopup.get(),
+                      g.login->FBConnectionSuccess.get(), g.login->signUpPopup.get()})
+        EXPECT_NE(ref, nullptr);
+    ASSERT_TRUE(g.runUntil([&] { return g.login->EmailSignUpButton->activeSelf(); }));
+    EXPECT_TRUE(g.logged("SilentAuth error: down"));
+
+    EXPECT_EQ(g.tap(kLogin + "/LoginButtons/EmailSignUpButton"), kLogin + "/LoginButtons/EmailSignUpButton");
+    g.runFor(0.5);
+    ASSERT_TRUE(g.world.find(kPopups + "SignUpPopup")->activeSelf());
+    g.type(kPopups + "SignUpPopup/Window/UserNameInput", "Jonas");
+    EXPECT_TRUE(g.world.find(kPopups + "SignUpPopup/Window/UserNameShort")->activeSelf());
+    g.type(kPopups + "SignUpPopup/Window/UserNameInput", "Jonathan");
+    g.type(kPopups + "SignUpPopup/Window/EmailInput", "jon@example.com");
+    g.type(kPopups + "SignUpPopup/Window/PasswordInput", "longsecret");
+    EXPECT_FALSE(g.world.find(kPopups + "SignUpPopup/Window/UserNameShort")->activeSelf());
+    g.tap(kPopups + "SignUpPopup/Window/SubmitButton");
+    ASSERT_TRUE(g.runUntil([&] { return g.loadingStarted(); }));
+    EXPECT_TRUE(g.gateway->isLoggedInWithEmail);
+    g.runFor(0.5);
+    EXPECT_FALSE(g.world.find(kPopups + "SignUpPopup")->activeSelf());
+    EXPECT_FALSE(g.world.find(kPopups + "ConnectionPopup")->activeSelf());
+    EXPECT_EQ(g.secrets.get("Password").value_or(""), "longsecret");
+    EXPECT_FALSE(eng::Log::mentions("Exception", eng::LogLevel::Error));
+}
+
+TEST(SignInScene, SocialSignInFromTheButtonContinuesToLoadingFromTheSuccessPanel) {
+    StartScene g("signin-scene-social");
+    g.backend.faults().add("SilentlyAuthenticate", 1123, "down");
+    g.load();
+    g.gateway->LoginCanvas = g.world.find(kLogin);
+    ASSERT_TRUE(g.runUntil([&] { return g.login->SignInWithFacebookButton->activeSelf(); }));
+    g.tap(kLogin + "/LoginButtons/SignInWithFacebookButton");
+    EXPECT_TRUE(g.world.find(kPopups + "ConnectionPopup")->activeSelf());
+    ASSERT_TRUE(g.runUntil([&] { return g.world.find(kPopups + "FBConnectionSuccess")->activeSelf(); }));
+    g.runFor(0.5);
+    EXPECT_EQ(g.tap(kPopups + "FBConnectionSuccess/Window/ContinueButton"),
+              kPopups + "FBConnectionSuccess/Window/ContinueButton");
+    ASSERT_TRUE(g.runUntil([&] { return g.loadingStarted(); }));
+    g.runFor(0.5);
+    EXPECT_FALSE(g.world.find(kPopups + "FBConnectionSuccess")->activeSelf());
+}
+
+}  // namespace
+}  // namespace signintest
