@@ -1,5 +1,6 @@
 // Generating the listing of houses for sale: which house comes next, and what it is like
 // and costs.
+#include <algorithm>
 #include <string>
 
 #include "engine/format.hpp"

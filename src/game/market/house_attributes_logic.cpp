@@ -198,7 +198,7 @@ void HouseAttributesLogic::FinilizePurchase(HouseObjectiveResult objective) {
     if (gc) gc->GenerateHouse(false, houseID, object().GetSiblingIndex());
     if (gc && hvs == houseValueStatus::normal) gc->lastHousePrice = price;
     world().Destroy(&object(), kDestroyAfterPurchaseSeconds);
-    // Rent: the rental record is added here once the rental portfolio takes new houses.
+    // A house for rent also needs its rental record; the rental portfolio cannot take one yet.
 }
 
 void HouseAttributesLogic::describe(eng::Describe<HouseAttributesLogic>& d) {
