@@ -146,7 +146,7 @@ TEST(HttpFetch, StatusesBodiesAndLimits) {
     });
     const int port = server.bind_to_any_port("127.0.0.1");
     std::thread serving([&] { server.listen_after_bind(); });
-    server.wait_until_ready();
+    while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     const std::string base = "http://127.0.0.1:" + std::to_string(port);
 
     const plat::WebResponse ok = plat::fetchUrl(base + "/ok");
