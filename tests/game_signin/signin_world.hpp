@@ -2,8 +2,13 @@
 // The first scene's sign-in part on a game world: the sign-in screen with its buttons and
 // connecting popup, the name popup, the loading screen and the player data load. Nothing
 // starts until start() lets the sign-in screen's first frame run.
+#include <filesystem>
 #include <string>
 #include <vector>
+
+#include "engine/ui/event_system.hpp"
+#include "engine/ui/input_field.hpp"
+#include "engine/ui/layout.hpp"
 
 #include "game/profile/account_upgrade_screen.hpp"
 #include "game/profile/login_screen.hpp"
@@ -45,6 +50,38 @@ struct SignInWorld : GameWorld {
         login->signUpPopup = hidden("SignUpPopup");
         gateway->LoginCanvas = canvas;
         canvas->SetActive(true);
+    }
+
+    // The game's own scenes and prefabs instead of the empty assets folder, with taps.
+    void useGameAssets() {
+        std::filesystem::remove_all(dir / "assets");
+        std::filesystem::create_directory_symlink(FLIPSTEAD_ASSETS_DIR, dir / "assets");
+        eng::ui::EventSystem::install(world);
+    }
+    // A press and release at the object's centre; answers the path that took the click.
+    std::string tap(const std::string& path) {
+        eng::Object* o = world.find(path);
+        if (!o) return "<no " + path + ">";
+        const eng::Vec2 c = eng::ui::worldRect(*o).center();
+        auto* es = eng::ui::EventSystem::of(world);
+        es->clearLastClick();
+        world.input().queue({eng::PointerEvent::Down, 0, c});
+        world.frame(1.0 / 30);
+        world.input().queue({eng::PointerEvent::Up, 0, c});
+        world.frame(1.0 / 30);
+        eng::Object* hit = es->lastClick();
+        return hit ? hit->path() : "";
+    }
+    // A whole entry typed into an input field, as a player ends it.
+    bool type(const std::string& path, const std::string& text) {
+        eng::Object* o = world.find(path);
+        auto* field = o ? o->GetComponent<eng::InputField>() : nullptr;
+        if (field) field->EnterText(text);
+        return field != nullptr;
+    }
+    bool shownAt(const std::string& path) const {
+        eng::Object* o = world.find(path);
+        return o && o->activeInHierarchy();
     }
 
     // Sign-in requests sent, in order.

@@ -1,10 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
-#include "engine/ui/event_system.hpp"
-#include "engine/ui/input_field.hpp"
-#include "engine/ui/layout.hpp"
 #include "signin_world.hpp"
 
 namespace signintest {
@@ -12,34 +7,12 @@ namespace {
 
 // The game's own first scene on the sign-in world, driven by taps.
 struct StartScene : SignInWorld {
-    explicit StartScene(const std::string& name) : SignInWorld(name) {
-        std::filesystem::remove_all(dir / "assets");
-        std::filesystem::create_directory_symlink(FLIPSTEAD_ASSETS_DIR, dir / "assets");
-        eng::ui::EventSystem::install(world);
-    }
+    explicit StartScene(const std::string& name) : SignInWorld(name) { useGameAssets(); }
     void load() {
         world.loadSceneNow("Start");
         // A loading screen for this scene, should it carry none yet (the data load is kept).
         world.createObject("LoadingScreen")->AddComponent<game::LoadingManager>();
         login = world.FindObjectOfType<game::LoginScreen>(true);
-    }
-    std::string tap(const std::string& path) {
-        eng::Object* o = world.find(path);
-        if (!o) return "<no " + path + ">";
-        const eng::Vec2 c = eng::ui::worldRect(*o).center();
-        auto* es = eng::ui::EventSystem::of(world);
-        es->clearLastClick();
-        world.input().queue({eng::PointerEvent::Down, 0, c});
-        world.frame(1.0 / 30);
-        world.input().queue({eng::PointerEvent::Up, 0, c});
-        world.frame(1.0 / 30);
-        eng::Object* hit = es->lastClick();
-        return hit ? hit->path() : "";
-    }
-    void type(const std::string& path, const std::string& text) {
-        eng::Object* o = world.find(path);
-        ASSERT_NE(o, nullptr) << path;
-        o->GetComponent<eng::InputField>()->EnterText(text);
     }
 };
 
@@ -61,11 +34,11 @@ TEST(SignInScene, NewPlayerWithoutConnectionRegistersByEmailThroughTheScreens) {
     EXPECT_EQ(g.tap(kLogin + "/LoginButtons/EmailSignUpButton"), kLogin + "/LoginButtons/EmailSignUpButton");
     g.runFor(0.5);
     ASSERT_TRUE(g.world.find(kPopups + "SignUpPopup")->activeSelf());
-    g.type(kPopups + "SignUpPopup/Window/UserNameInput", "Jonas");
+    EXPECT_TRUE(g.type(kPopups + "SignUpPopup/Window/UserNameInput", "Jonas"));
     EXPECT_TRUE(g.world.find(kPopups + "SignUpPopup/Window/UserNameShort")->activeSelf());
-    g.type(kPopups + "SignUpPopup/Window/UserNameInput", "Jonathan");
-    g.type(kPopups + "SignUpPopup/Window/EmailInput", "jon@example.com");
-    g.type(kPopups + "SignUpPopup/Window/PasswordInput", "longsecret");
+    EXPECT_TRUE(g.type(kPopups + "SignUpPopup/Window/UserNameInput", "Jonathan"));
+    EXPECT_TRUE(g.type(kPopups + "SignUpPopup/Window/EmailInput", "jon@example.com"));
+    EXPECT_TRUE(g.type(kPopups + "SignUpPopup/Window/PasswordInput", "longsecret"));
     EXPECT_FALSE(g.world.find(kPopups + "SignUpPopup/Window/UserNameShort")->activeSelf());
     g.tap(kPopups + "SignUpPopup/Window/SubmitButton");
     ASSERT_TRUE(g.runUntil([&] { return g.loadingStarted(); }));
