@@ -1,9 +1,10 @@
 #include "game/profile/login_screen.hpp"
 
 #include "engine/log.hpp"
+#include "engine/prefs.hpp"
+// The loading screen's header describes its bar and label with these types.
 #include "engine/ui/image.hpp"
 #include "engine/ui/text.hpp"
-#include "engine/prefs.hpp"
 #include "engine/world.hpp"
 #include "game/profile/player_data_warehouse.hpp"
 #include "game/profile/playfab_manager.hpp"
