@@ -46,6 +46,7 @@ private:
         std::function<void(Object*)> set;
         Scope scope;
         std::string objectPath, field;
+        const void* slot;  // the field the reference is read into
     };
 
     [[noreturn]] static void failAt(const std::filesystem::path& file, const std::string& objectPath, const std::string& field,
@@ -143,8 +144,12 @@ private:
             if (!f) failAt(file, path, type + "." + k, "unknown field");
             JsonContext ctx{JsonMode::Live, true, nullptr, nullptr};
             std::string fieldName = type + "." + k;
-            ctx.readRef = [this, &scope, path, fieldName](const Json& v, std::function<void(Object*)> set) {
-                pending_.push_back(PendingRef{v, std::move(set), scope, path, fieldName});
+            // A value set again (a prefab instance overriding its prefab) replaces the old one,
+            // whose references must not be resolved into memory it no longer owns.
+            const void* slot = f->access(c.described());
+            std::erase_if(pending_, [&](const PendingRef& r) { return r.slot == slot; });
+            ctx.readRef = [this, &scope, path, fieldName, slot](const Json& v, std::function<void(Object*)> set) {
+                pending_.push_back(PendingRef{v, std::move(set), scope, path, fieldName, slot});
             };
             try {
                 f->ops->fromJson(*it, f->access(c.described()), ctx);

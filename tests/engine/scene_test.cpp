@@ -79,6 +79,22 @@ TEST_F(SceneTest, BuildsObjectsFieldsReferencesPrefabsAndCalls) {
     EXPECT_EQ(copy->GetComponent<Recorder>()->buddy.get(), copy->Find("Face"));
 }
 
+TEST_F(SceneTest, AnInstanceOverridingBoundCallsKeepsOnlyItsOwn) {
+    write("prefabs/Panel.json", R"({"name": "Panel", "components": [
+        {"type": "Recorder", "label": "panel"},
+        {"type": "Clicker", "onClick": [{"target": ".", "component": "Recorder", "method": "Bump"},
+                                        {"target": ".", "component": "Recorder", "method": "Bump"}]}]})");
+    write("scenes/Main.json", R"({"objects": [
+        {"name": "Counter", "components": [{"type": "Recorder"}]},
+        {"prefab": "Panel", "set": {".": {"Clicker": {"onClick": [
+            {"target": "/Counter", "component": "Recorder", "method": "Add", "argument": 7}]}}}}]})");
+    World world(opts());
+    world.loadSceneNow("Main");
+    world.find("/Panel")->GetComponent<Clicker>()->Click();
+    EXPECT_EQ(world.find("/Counter")->GetComponent<Recorder>()->counter, 7);
+    EXPECT_EQ(world.find("/Panel")->GetComponent<Recorder>()->counter, 0);
+}
+
 TEST_F(SceneTest, LoadingAnotherSceneKeepsOnlyKeptObjects) {
     write("scenes/One.json", R"({"objects": [{"name": "Manager", "components": [{"type": "Recorder"}]}, {"name": "Screen"}]})");
     write("scenes/Two.json", R"({"objects": [{"name": "Other"}]})");

@@ -17,6 +17,7 @@ struct Screens {
         g.gateway->UpdateEmptyNamePopup = namePopup;
         eng::Object* canvas = w.createObject("LoginCanvas");
         login = canvas->AddComponent<game::LoginScreen>();
+        login->setEnabled(false);  // only its success panel is under test, not the sign-in at start
         login->ConnectionPopup = w.createObject("ConnectionPopup", canvas);
         login->FBConnectionSuccess = w.createObject("FBConnectionSuccess", canvas);
         login->FBConnectionSuccess->SetActive(false);
