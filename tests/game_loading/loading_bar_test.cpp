@@ -43,8 +43,7 @@ TEST(LoadingBar, StopsAtEachQuarterUntilTheNextBundleArrivesThenLoadsGameplay) {
         ASSERT_TRUE(w.runUntil([&] { return w.bundles()->progressAdditions == quarter && !w.loading()->beginLoading; }))
             << quarter;
         const float stoppedAt = w.loading()->percentage;
-        EXPECT_GE(stoppedAt, quarter);
-        EXPECT_LT(stoppedAt, quarter + step);
+        EXPECT_FLOAT_EQ(stoppedAt, quarter);
         EXPECT_EQ(label->text, eng::formatF0(stoppedAt) + "%");
         // The label rides the end of the fill.
         EXPECT_NEAR(label->object().localPosition.x - labelStart, barWidth * bar->fillAmount, 0.5f);
@@ -79,6 +78,23 @@ TEST(LoadingBar, StopsAtEachQuarterUntilTheNextBundleArrivesThenLoadsGameplay) {
         last = value;
     }
     EXPECT_EQ(w.houses()->houseIndexer.size(), 4u);
+}
+
+// A long frame (a hitch while loading) must not carry the bar past the bundles that are here.
+TEST(LoadingBar, ALongFrameStopsAtTheBundlesThatArrived) {
+    Options o;
+    o.housesToPredict = 4;
+    o.bundlesThreshold = 4;
+    LoadingWorld w(freshDir("hitch"), o);
+    w.addLevels(1, 1);
+    w.backend.faults().add("GetAssetBundleURL", 0, "", 1, 0);
+    w.backend.faults().add("GetAssetBundleURL", 0, "", 3, 30.0);  // the rest come much later
+    w.signInAndLoad();
+    ASSERT_TRUE(w.runUntil([&] { return w.bundles()->progressAdditions == 25; }));
+    w.world.frame(5.0);
+    EXPECT_FLOAT_EQ(w.loading()->percentage, 25);
+    EXPECT_EQ(w.world.sceneName(), "Start");
+    ASSERT_TRUE(w.reachedGameplay(120));
 }
 
 TEST(LoadingFiller, FillsInTwoAndAHalfSecondsFadesAndStartsAgain) {

@@ -1,5 +1,7 @@
 #include "game/ui/loading_manager.hpp"
 
+#include <algorithm>
+
 #include "engine/format.hpp"
 #include "engine/log.hpp"
 #include "engine/time.hpp"
@@ -61,14 +63,17 @@ void LoadingManager::Update() {
     if (!beginLoading) return;
     const float dt = eng::Time::deltaTime();
     eng::Image& bar = *loadingFiller;
-    bar.SetFillAmount(bar.fillAmount + dt / progressBarSpeed);
+    const BundlesManager* bundles = BundlesManager::Instance();
+    const float ceiling = bundles ? bundles->progressAdditions : 0;
+    // Never past the bundles that are here: a long frame would otherwise open the game
+    // before its pictures arrived.
+    const float before = bar.fillAmount;
+    bar.SetFillAmount(std::min(before + dt / progressBarSpeed, std::max(before, ceiling / 100)));
     percentage = bar.fillAmount * 100;
     if (loadingPercentage) {
         loadingPercentage->text = eng::formatF0(percentage) + "%";
-        loadingPercentage->object().localPosition.x += barWidth(bar) * dt / progressBarSpeed;
+        loadingPercentage->object().localPosition.x += barWidth(bar) * (bar.fillAmount - before);
     }
-    const BundlesManager* bundles = BundlesManager::Instance();
-    const float ceiling = bundles ? bundles->progressAdditions : 0;
     if (percentage >= ceiling) beginLoading = false;
     if (bar.fillAmount >= 1) {
         beginLoading = false;
