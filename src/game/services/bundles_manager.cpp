@@ -8,6 +8,7 @@
 #include "game/market/houses_holder_manager.hpp"
 #include "game/market/prediction_values.hpp"
 #include "game/profile/playfab_manager.hpp"
+#include "game/services/internet_check.hpp"
 #include "game/ui/loading_manager.hpp"
 #include "platform/download_cache/download_cache.hpp"
 #include "platform/web/picture_store.hpp"
@@ -100,7 +101,11 @@ void BundlesManager::GetURLSuccess(const eng::Json& result, const std::string& _
 }
 
 void BundlesManager::GetURLFailed(const plat::BackendError& error, bool _ofList) {
-    if (error.code == kServiceUnavailable && noInternetPopup) noInternetPopup->SetActive(true);
+    if (error.code == kServiceUnavailable) {
+        // The popup set with the first scene is gone in the game scene; the probe's serves there.
+        if (noInternetPopup) noInternetPopup->SetActive(true);
+        else if (InternetCheck* probe = InternetCheck::Instance()) probe->EnableNoInternetConnectionPopup();
+    }
     eng::Log::error("Get URL Failed error: " + PlayfabManager::ErrorText(error));
     if (!_ofList) return;
     // The list ends here; the loading screen would wait for ever without a way to go on.
