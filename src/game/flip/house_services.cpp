@@ -39,8 +39,9 @@ void UpdateUserData(const std::string& key, const std::string& value, const std:
         fail);
 }
 
-// The house navigation is not part of the scene controller yet; see the report.
-void NextButton() {}
+void NextButton() {
+    if (auto* gc = GameController::Instance()) gc->NextButton();
+}
 void CleanSoldHouses() {
     if (auto* gc = GameController::Instance()) gc->CleanSoldHouses();
 }
