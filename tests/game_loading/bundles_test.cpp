@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/log.hpp"
+#include "game/market/game_controller.hpp"
 #include "loading_world.hpp"
 
 using namespace loadtest;
@@ -166,6 +167,27 @@ TEST(Bundles, OnDemandPictureClearsItsEntryAndTheMode) {
     EXPECT_TRUE(b.onDemandHouseIDs.empty());
     // With no game scene there is no entry to complete, and it says so.
     EXPECT_TRUE(eng::Log::mentions("AddHouse: no game scene", eng::LogLevel::Error));
+}
+
+// In the game scene the arrival hands its combination to the controller and completes the entry.
+TEST(Bundles, OnDemandPictureCompletesTheControllersPendingEntry) {
+    LoadingWorld w(freshDir("on-demand-controller"));
+    w.signIn();
+    w.addBundle("hr5c1");
+    auto* controller = w.world.createObject("GameController")->AddComponent<game::GameController>();
+    w.frames(1);
+    game::BundlesManager& b = *w.bundles();
+    b.isOnDemand = true;
+    b.onDemandHouseIDs = {"hr5c1"};
+    eng::Log::clear();
+    b.InitAssetBundleCheckAndDownload("hr5c1");
+    ASSERT_TRUE(w.runUntil([&] { return !b.isOnDemand; }));
+    EXPECT_EQ(controller->houselevel, 5);
+    EXPECT_EQ(controller->houseColor, 1);
+    EXPECT_EQ(controller->houseCondition, "r");
+    EXPECT_FALSE(eng::Log::mentions("AddHouse:", eng::LogLevel::Error));
+    // Its generation ran (there is no listing entry to fill in this bare world).
+    EXPECT_TRUE(eng::Log::mentions("PostHouseGeneration", eng::LogLevel::Error));
 }
 
 }  // namespace
