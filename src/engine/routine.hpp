@@ -115,6 +115,8 @@ inline detail::WaitAwaiter waitRealtime(double seconds) {
     return {RoutineWait{RoutineWait::RealTime, detail::realTimeNow() + seconds, {}, {}}};
 }
 inline detail::WaitAwaiter nextFrame() { return {RoutineWait{RoutineWait::NextFrame, 0, {}, {}}}; }
+// GCC 12 may destroy a temporary lambda of a co_await expression twice: pass a named
+// predicate when its captures own something (a shared_ptr, a string).
 inline detail::WaitAwaiter until(std::function<bool()> predicate) {
     return {RoutineWait{RoutineWait::Until, 0, std::move(predicate), {}}};
 }

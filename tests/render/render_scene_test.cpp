@@ -2,9 +2,12 @@
 #include <SDL_image.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "engine/ui/effects.hpp"
 #include "engine/ui/layout.hpp"
+#include "platform/web/picture_store.hpp"
 #include "scene_kit.hpp"
 
 using namespace eng;
@@ -273,3 +276,30 @@ TEST_F(Scene, RainAndLeavesDrawWhilePlaying) {
 }
 
 }  // namespace
+
+TEST_F(Scene, DownloadedPicturesComeFirstAndAreRedrawnWhenReplaced) {
+    auto solidPng = [](Uint8 r, Uint8 g, Uint8 b) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 2, 2, 32, SDL_PIXELFORMAT_RGBA32);
+        auto* px = static_cast<Uint8*>(s->pixels);
+        for (int i = 0; i < 4; ++i) px[i * 4] = r, px[i * 4 + 1] = g, px[i * 4 + 2] = b, px[i * 4 + 3] = 255;
+        fs::path f = fs::temp_directory_path() / ("fs_render_dl_" + std::to_string(::getpid()) + ".png");
+        EXPECT_EQ(IMG_SavePNG(s, f.string().c_str()), 0);
+        SDL_FreeSurface(s);
+        std::ifstream in(f, std::ios::binary);
+        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+        fs::remove(f);
+        return bytes;
+    };
+    auto& store = plat::PictureStore::of(world);
+    auto first = plat::decodePicture(solidPng(0, 200, 0));
+    ASSERT_TRUE(first);
+    store.add("hg1c1", *first);  // also a generated picture's name: the download wins
+    Object* c = kit::canvas(world, "Canvas");
+    Image* img = kit::colourBox(world, c, {0, 0, 500, 500}, Color{1, 1, 1, 1}, "House");
+    img->sprite = Picture("hg1c1");
+    render();
+    EXPECT_TRUE(kit::near(at(250, 250), 0, 200, 0)) << "the downloaded picture";
+    store.add("hg1c1", *plat::decodePicture(solidPng(0, 0, 200)));
+    render();
+    EXPECT_TRUE(kit::near(at(250, 250), 0, 0, 200)) << "the replacement";
+}

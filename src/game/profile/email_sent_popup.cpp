@@ -1,14 +1,12 @@
 #include "game/profile/email_sent_popup.hpp"
 
-#include "engine/anim/animator.hpp"
 #include "engine/object.hpp"
+#include "game/ui/closing_script.hpp"
 
 namespace game {
 
 void EmailSentPopup::ClosePopup() {
-    if (auto* a = object().GetComponent<eng::Animator>()) a->SetTrigger("Disable");
-    // Hidden once the closing clip is over.
-    after(0.2, [this] { object().SetActive(false); });
+    FadeOutPopup(*this, &object());
 }
 
 ENG_COMPONENT(EmailSentPopup);

@@ -1,7 +1,7 @@
 #include "game/profile/fb_success_popup.hpp"
 
-#include "engine/anim/animator.hpp"
 #include "engine/object.hpp"
+#include "game/ui/closing_script.hpp"
 #include "game/profile/account_upgrade_screen.hpp"
 #include "game/profile/playfab_manager.hpp"
 
@@ -10,9 +10,7 @@ namespace game {
 void FBSuccessPopup::ClosePopup() {
     if (PlayfabManager* p = PlayfabManager::Instance()) p->isLoggedInWithFacebook = true;
     if (AccountUpgradeScreen* upgrade = AccountUpgradeScreen::Instance()) upgrade->ActivatePausedObjectOnComplete();
-    if (auto* a = object().GetComponent<eng::Animator>()) a->SetTrigger("Disable");
-    // Hidden once the closing clip is over.
-    after(0.2, [this] { object().SetActive(false); });
+    FadeOutPopup(*this, &object());
 }
 
 ENG_COMPONENT(FBSuccessPopup);

@@ -4,6 +4,7 @@
 #include "game/profile/playfab_manager.hpp"
 #include "game/services/internet_check.hpp"
 #include "engine/anim/animator.hpp"
+#include "game/ui/closing_script.hpp"
 
 namespace game {
 namespace {
@@ -11,13 +12,6 @@ namespace {
 constexpr int kInvalidParameters = 1000;
 constexpr int kAccountNotFound = 1001;
 constexpr int kServiceUnavailable = 1123;
-
-// The way out of a popup: its closing clip, then hidden once the clip is over.
-void fadeOut(eng::Component& owner, eng::Object* o) {
-    if (!o) return;
-    if (auto* a = o->GetComponent<eng::Animator>()) a->SetTrigger("Disable");
-    owner.after(0.2, [popup = eng::Ref<eng::Object>(o)] { eng::SetActiveSelf(popup.get(), false); });
-}
 
 }  // namespace
 
@@ -44,12 +38,12 @@ void ForgotPasswordPopup::Submit() {
         email,
         [self](const eng::Json&) {
             if (!self) return;
-            fadeOut(*self, self->ConnectionPopup.get());
+            FadeOutPopup(*self, self->ConnectionPopup.get());
             eng::SetActiveSelf(self->EmailSentPopup.get(), true);
             self->ClosePopup();
         },
         [self](const plat::BackendError& e) {
-            if (self) fadeOut(*self, self->ConnectionPopup.get());
+            if (self) FadeOutPopup(*self, self->ConnectionPopup.get());
             eng::Log::error("error: " + PlayfabManager::ErrorText(e));
             if (self) self->onRefused(e.code);
         });
@@ -72,7 +66,7 @@ void ForgotPasswordPopup::onRefused(int code) {
     }
 }
 
-void ForgotPasswordPopup::ClosePopup() { fadeOut(*this, &object()); }
+void ForgotPasswordPopup::ClosePopup() { FadeOutPopup(*this, &object()); }
 
 void ForgotPasswordPopup::describe(eng::Describe<ForgotPasswordPopup>& d) {
     d.field("emailInvalidError", &ForgotPasswordPopup::emailInvalidError);

@@ -9,19 +9,13 @@
 #include "game/profile/playfab_manager.hpp"
 #include "game/services/internet_check.hpp"
 #include "engine/anim/animator.hpp"
+#include "game/ui/closing_script.hpp"
 #include "platform/secure_store/secure_store.hpp"
 
 namespace game {
 namespace {
 
 constexpr int kServiceUnavailable = 1123;
-
-// The way out of a popup: its closing clip, then hidden once the clip is over.
-void fadeOut(eng::Component& owner, eng::Object* o) {
-    if (!o) return;
-    if (auto* a = o->GetComponent<eng::Animator>()) a->SetTrigger("Disable");
-    owner.after(0.2, [popup = eng::Ref<eng::Object>(o)] { eng::SetActiveSelf(popup.get(), false); });
-}
 
 }  // namespace
 
@@ -73,7 +67,7 @@ void SignInPopup::ForgotPassword() {
     ClosePopup();
 }
 
-void SignInPopup::ClosePopup() { fadeOut(*this, &object()); }
+void SignInPopup::ClosePopup() { FadeOutPopup(*this, &object()); }
 
 void SignInPopup::describe(eng::Describe<SignInPopup>& d) {
     d.field("invalidEmailOrPassword", &SignInPopup::invalidEmailOrPassword);

@@ -9,6 +9,7 @@
 #include "game/profile/playfab_manager.hpp"
 #include "game/services/internet_check.hpp"
 #include "engine/anim/animator.hpp"
+#include "game/ui/closing_script.hpp"
 #include "platform/secure_store/secure_store.hpp"
 
 namespace game {
@@ -24,13 +25,6 @@ std::size_t characters(const std::string& s) {
     for (unsigned char c : s)
         if ((c & 0xC0) != 0x80) ++n;
     return n;
-}
-
-// The way out of a popup: its closing clip, then hidden once the clip is over.
-void fadeOut(eng::Component& owner, eng::Object* o) {
-    if (!o) return;
-    if (auto* a = o->GetComponent<eng::Animator>()) a->SetTrigger("Disable");
-    owner.after(0.2, [popup = eng::Ref<eng::Object>(o)] { eng::SetActiveSelf(popup.get(), false); });
 }
 
 }  // namespace
@@ -84,7 +78,7 @@ void SignUpPopup::onRegistered() {
     eng::Prefs::SetString("Email", email);
     eng::Prefs::SetString("Username", userName);
     if (auto* store = world().service<plat::SecureStore>()) store->set("Password", password);
-    fadeOut(*this, ConnectingPopup.get());
+    FadeOutPopup(*this, ConnectingPopup.get());
     ClosePopup();
     if (PlayfabManager* p = PlayfabManager::Instance()) p->isLoggedInWithEmail = true;
     if (AccountUpgradeScreen* upgrade = AccountUpgradeScreen::Instance()) upgrade->ActivatePausedObjectOnComplete();
@@ -112,7 +106,7 @@ void SignUpPopup::onRefused(int code) {
         default:
             break;
     }
-    fadeOut(*this, ConnectingPopup.get());
+    FadeOutPopup(*this, ConnectingPopup.get());
 }
 
 void SignUpPopup::AlreadyHaveAnAccount() {
@@ -120,7 +114,7 @@ void SignUpPopup::AlreadyHaveAnAccount() {
     ClosePopup();
 }
 
-void SignUpPopup::ClosePopup() { fadeOut(*this, &object()); }
+void SignUpPopup::ClosePopup() { FadeOutPopup(*this, &object()); }
 
 void SignUpPopup::describe(eng::Describe<SignUpPopup>& d) {
     d.field("usernameShortErrorVisual", &SignUpPopup::usernameShortErrorVisual);

@@ -13,11 +13,16 @@ void rewind(const eng::Ref<eng::ScrollRect>& s) {
 }
 }  // namespace
 
-void ClosingScript::ClosePopup() {
-    if (auto* a = object().GetComponent<eng::Animator>()) a->SetTrigger("Disable");
+void FadeOutPopup(eng::Component& owner, eng::Object* popup) {
+    if (!popup) return;
+    if (auto* a = popup->GetComponent<eng::Animator>()) a->SetTrigger("Disable");
     // Long enough for the closing clip.
-    after(0.2, [this] { object().SetActive(false); });
+    owner.after(0.2, [p = eng::Ref<eng::Object>(popup)] {
+        if (p) p->SetActive(false);
+    });
 }
+
+void ClosingScript::ClosePopup() { FadeOutPopup(*this, &object()); }
 
 void ClosingScript::OnEnable() {
     // After the opening clip has placed the content.

@@ -4,6 +4,10 @@
 
 namespace game {
 
+// A popup's way out: its animator plays the closing clip ("Disable"), then the popup is
+// hidden once the clip is over. The timer belongs to `owner`.
+void FadeOutPopup(eng::Component& owner, eng::Object* popup);
+
 // How every popup closes: its animator plays the way out, then the popup is hidden. Its
 // horizontal scroll views start at the left each time it opens.
 struct ClosingScript : eng::Component {

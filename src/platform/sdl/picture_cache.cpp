@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include "engine/log.hpp"
+#include "platform/web/picture_store.hpp"
 
 namespace plat::sdl {
 
@@ -17,7 +18,9 @@ PictureCache::PictureCache(SDL_Renderer* renderer, std::vector<std::filesystem::
 Sprite PictureCache::get(const std::string& name, bool gray) {
     if (name.empty()) return {};
     auto it = entries_.find(name);
-    Entry* e = it != entries_.end() ? &it->second : load(name);
+    Entry* e = it != entries_.end() ? &it->second : nullptr;
+    if (Entry* s = fromStore(name, e)) e = s;
+    else if (!e) e = load(name);
     if (!e) return {};
     TexturePtr& t = gray ? e->gray : e->plain;
     if (!t) {
@@ -37,7 +40,7 @@ Sprite PictureCache::get(const std::string& name, bool gray) {
 PictureCache::Entry* PictureCache::load(const std::string& name) {
     if (missing_.count(name)) return nullptr;
     // Names are file stems; anything that could leave the art folders is no picture.
-    if (name.find('/') != std::string::npos || name.find('\\') != std::string::npos || name.find("..") != std::string::npos) {
+    if (name.front() == '/' || name.find('\\') != std::string::npos || name.find("..") != std::string::npos) {
         missing_.insert(name);
         eng::Log::error("No picture named \"" + name + "\"");
         return nullptr;
@@ -69,6 +72,19 @@ PictureCache::Entry* PictureCache::store(const std::string& name, SDL_Surface* l
     e.pixels = std::move(rgba);
     missing_.erase(name);
     return &(entries_[name] = std::move(e));
+}
+
+PictureCache::Entry* PictureCache::fromStore(const std::string& name, Entry* current) {
+    if (!store_) return nullptr;
+    const StoredPicture* p = store_->find(name);
+    if (!p) return nullptr;
+    std::uint64_t rev = store_->revision(name);
+    if (current && current->storeRevision == rev) return current;
+    if (!addPng(name, p->png)) return nullptr;
+    Entry& e = entries_[name];
+    e.storeRevision = rev;
+    missing_.erase(name);
+    return &e;
 }
 
 bool PictureCache::addPng(const std::string& name, std::span<const std::uint8_t> png) {

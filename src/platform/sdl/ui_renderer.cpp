@@ -1,5 +1,7 @@
 #include "platform/sdl/ui_renderer.hpp"
 
+#include "platform/web/picture_store.hpp"
+
 #include <algorithm>
 #include <cmath>
 
@@ -54,6 +56,7 @@ UiRenderer::~UiRenderer() = default;
 
 void UiRenderer::draw(eng::World& w, const Letterbox& box) {
     stats_ = {};
+    pictures_.setStore(w.service<plat::PictureStore>());
     painter_.clear(options_.background);
     if (box.pixelWidth <= 0 || box.pixelHeight <= 0) return;
 
