@@ -72,7 +72,7 @@ TEST_F(ArtTool, WritesEveryListedPictureAtItsSizeAndNothingUnlisted) {
     for (const auto& key : arttest::houseKeys()) expected[key] = {"art/" + key + ".png", 512, 384};
     for (const auto& [key, l] : arttest::docListing())
         if (l.width > 0) expected[key] = l;
-    ASSERT_EQ(expected.size(), 160u + 105u) << "docs/art.md lost rows";
+    ASSERT_EQ(expected.size(), 160u + 121u) << "docs/art.md lost rows";
 
     std::ifstream mf(out() / "art" / "manifest.json");
     const auto manifest = nlohmann::json::parse(mf);
@@ -90,6 +90,33 @@ TEST_F(ArtTool, WritesEveryListedPictureAtItsSizeAndNothingUnlisted) {
         const auto opaque = std::count_if(pic.argb.begin(), pic.argb.end(), [](auto p) { return (p >> 24) == 255; });
         EXPECT_GT(opaque, static_cast<long>(pic.argb.size() / 10));
     }
+}
+
+// A sliced piece only stretches cleanly when nothing but its corners changes: every column
+// between the side borders is alike, and so is every row between the top and bottom borders.
+TEST_F(ArtTool, SlicedPiecesAreUniformBetweenTheirListedBorders) {
+    const auto near = [](std::uint32_t a, std::uint32_t b) {
+        for (int shift = 0; shift < 32; shift += 8)
+            if (std::abs(static_cast<int>((a >> shift) & 0xff) - static_cast<int>((b >> shift) & 0xff)) > 2) return false;
+        return true;
+    };
+    int pieces = 0;
+    for (const auto& [key, l] : arttest::docListing()) {
+        if (l.sliceBorder == 0) continue;
+        SCOPED_TRACE(key);
+        ++pieces;
+        const auto pic = decode(out() / l.file);
+        ASSERT_EQ(pic.width, l.width);
+        const int b = l.sliceBorder;
+        ASSERT_LE(2 * b, std::min(pic.width, pic.height)) << "border larger than half the piece";
+        int stray = 0;
+        for (int y = 0; y < pic.height; ++y)
+            for (int x = b; x < pic.width - b; ++x) stray += !near(pic.at(x, y), pic.at(b, y));
+        for (int x = 0; x < pic.width; ++x)
+            for (int y = b; y < pic.height - b; ++y) stray += !near(pic.at(x, y), pic.at(x, b));
+        EXPECT_EQ(stray, 0) << "pixels between the borders that would smear when stretched";
+    }
+    EXPECT_EQ(pieces, 10) << "docs/art.md lost the slice border of a sliced piece";
 }
 
 TEST_F(ArtTool, EveryHousePictureHasABundleOfTheSamePicture) {

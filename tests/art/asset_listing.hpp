@@ -37,9 +37,11 @@ inline std::vector<std::uint8_t> readBytes(const fsys::path& p) {
 struct Listed {
     std::string file;
     int width = 0, height = 0;
+    int sliceBorder = 0;  // 0: not a sliced piece
 };
 
-// Rows "| `key` | file | WxH |" of docs/art.md; the sound table has no size and maps to 0x0.
+// Rows "| `key` | file | WxH |" of docs/art.md, with the slice border of sliced pieces as a
+// fourth cell; the sound table has no size and maps to 0x0.
 inline std::map<std::string, Listed> docListing() {
     std::ifstream f(fsys::path(FLIPSTEAD_SOURCE_DIR) / "docs" / "art.md");
     std::map<std::string, Listed> out;
@@ -59,6 +61,7 @@ inline std::map<std::string, Listed> docListing() {
         if (auto x = cells[2].find('x'); x != std::string::npos) {
             l.width = std::atoi(cells[2].substr(0, x).c_str());
             l.height = std::atoi(cells[2].substr(x + 1).c_str());
+            if (cells.size() > 3) l.sliceBorder = std::atoi(cells[3].c_str());
         }
         out[cells[0].substr(1, cells[0].size() - 2)] = l;
     }

@@ -6,7 +6,9 @@
 #include "flag_painter.hpp"
 #include "house_painter.hpp"
 #include "portrait_painter.hpp"
+#include "ui_controls.hpp"
 #include "ui_pictures.hpp"
+#include "ui_pieces.hpp"
 #include "worker_icons.hpp"
 
 namespace art {
@@ -43,6 +45,16 @@ std::vector<PictureJob> pictureCatalog() {
     jobs.push_back({"icon_cash", kCurrencyIconSize, kCurrencyIconSize, false, paintCashIcon});
     jobs.push_back({"icon_gem", kCurrencyIconSize, kCurrencyIconSize, false, paintGemIcon});
     jobs.push_back({"avatar_default", kAvatarSize, kAvatarSize, false, paintDefaultAvatar});
+    jobs.push_back({"arrow_next", kArrowSize, kArrowSize, false, [](Canvas& c) { paintArrow(c, true); }});
+    jobs.push_back({"arrow_previous", kArrowSize, kArrowSize, false, [](Canvas& c) { paintArrow(c, false); }});
+    jobs.push_back({"switch_on", kSwitchWidth, kSwitchHeight, false, [](Canvas& c) { paintSwitch(c, true); }});
+    jobs.push_back({"switch_off", kSwitchWidth, kSwitchHeight, false, [](Canvas& c) { paintSwitch(c, false); }});
+    jobs.push_back({"badge_foreclosure", kRibbonWidth, kRibbonHeight, false,
+                    [](Canvas& c) { paintRibbon(c, "Foreclosure", hex(0xE5484D)); }});
+    jobs.push_back({"badge_shortsale", kRibbonWidth, kRibbonHeight, false,
+                    [](Canvas& c) { paintRibbon(c, "Short Sale", hex(0x8E5BD9)); }});
+    for (const auto& piece : slicedPieces())
+        jobs.push_back({piece.key, piece.width, piece.height, false, piece.paint});
     for (const auto& name : backgroundNames())
         jobs.push_back({backgroundKey(name), kBackgroundWidth, kBackgroundHeight, false,
                         [name](Canvas& c) { paintBackground(c, name); }});
