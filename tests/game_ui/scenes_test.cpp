@@ -87,6 +87,10 @@ TEST_F(GameplayScene, SettingsSwitchesWorkThroughClicks) {
     const std::string music = popup + "/Settings/Music/MusicToggle";
     const std::string sounds = popup + "/Settings/Sounds/SoundsToggle";
     EXPECT_EQ(u.tap(music), "");  // hidden: nothing to click
+    // With no house in progress the listing opens at start, over the bars.
+    EXPECT_EQ(u.tap("/Gameplay/Canvas/TopBar/SettingsButton"), "");
+    EXPECT_FALSE(u.world.find(popup)->activeSelf());
+    u.tap("/Gameplay/Canvas/Listing/Header/BackButton");
     EXPECT_EQ(u.tap("/Gameplay/Canvas/TopBar/SettingsButton"), "/Gameplay/Canvas/TopBar/SettingsButton");
     ASSERT_TRUE(u.world.find(popup)->activeSelf());
     EXPECT_TRUE(u.get<Toggle>(music)->isOn);
@@ -118,10 +122,17 @@ TEST_F(GameplayScene, SettingsSwitchesWorkThroughClicks) {
 }
 
 TEST_F(GameplayScene, ScreensOpenFromTheBottomPanelAndCloseWithBack) {
+    const std::string listing = "/Gameplay/Canvas/Listing";
+    // No house in progress: the listing is already open and covers the panel.
+    ASSERT_TRUE(u.world.find(listing)->activeSelf());
+    EXPECT_EQ(u.tap("/Gameplay/Canvas/BottomPanel/ListingButton"), "");
+    EXPECT_EQ(u.tap(listing + "/Header/BackButton"), listing + "/Header/BackButton");
+    EXPECT_FALSE(u.world.find(listing)->activeSelf());
+
     EXPECT_EQ(u.tap("/Gameplay/Canvas/BottomPanel/ListingButton"), "/Gameplay/Canvas/BottomPanel/ListingButton");
-    EXPECT_TRUE(u.world.find("/Gameplay/Canvas/Listing")->activeSelf());
-    EXPECT_EQ(u.tap("/Gameplay/Canvas/Listing/Header/BackButton"), "/Gameplay/Canvas/Listing/Header/BackButton");
-    EXPECT_FALSE(u.world.find("/Gameplay/Canvas/Listing")->activeSelf());
+    EXPECT_TRUE(u.world.find(listing)->activeSelf());
+    EXPECT_EQ(u.tap(listing + "/Header/BackButton"), listing + "/Header/BackButton");
+    EXPECT_FALSE(u.world.find(listing)->activeSelf());
 }
 
 }  // namespace
