@@ -1,0 +1,274 @@
+// A new player's first two starts of the real game, driven through its automation pipe: sign
+// in by device, load, buy a house through taps, come back later and find it again.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iomanip>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "automation/game_process.hpp"
+#include "engine/format.hpp"
+
+using autotest::GameProcess;
+using Json = nlohmann::ordered_json;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kListing = "/Gameplay/Canvas/Listing";
+const std::string kDetails = "/Gameplay/Canvas/Details";
+const std::string kPurpose = "/Gameplay/Canvas/Purpose";
+const std::string kPanel = "/Gameplay/Canvas/HouseScreen";
+const std::string kTimer = kPanel + "/Panel/Deadline/Timer";
+
+// One running game and the commands a test tool sends it.
+struct Game {
+    std::unique_ptr<GameProcess> process;
+    fs::path errFile;
+    double time = 0;  // game seconds run so far
+
+    Game(const fs::path& data, const fs::path& err) : errFile(err) {
+        process = std::make_unique<GameProcess>(
+            std::vector<std::string>{"--headless", "--control", "stdio", "--seed", "11", "--data-dir", data.string()}, err);
+    }
+
+    Json ask(const Json& command) {
+        process->send(command.dump());
+        auto line = process->readLine();
+        if (!line) {
+            ADD_FAILURE() << "no answer to " << command.dump() << "\n" << errors();
+            return Json{{"ok", false}};
+        }
+        Json a = Json::parse(*line);
+        EXPECT_TRUE(a.value("ok", false)) << command.dump() << " -> " << *line;
+        return a;
+    }
+    void advance(double seconds) {
+        Json a = ask({{"op", "advance"}, {"seconds", seconds}});
+        time = a.value("time", time);
+    }
+    Json get(const std::string& path, const std::string& component, const std::string& field) {
+        return ask({{"op", "get"}, {"path", path}, {"component", component}, {"field", field}})["value"];
+    }
+    std::vector<std::string> find(const std::string& component) {
+        return ask({{"op", "find"}, {"component", component}})["paths"].get<std::vector<std::string>>();
+    }
+    bool shown(const std::string& path) { return ask({{"op", "dump"}, {"path", path}})["tree"].value("activeInHierarchy", false); }
+    std::string tap(const std::string& path) {
+        Json hit = ask({{"op", "tap"}, {"path", path}})["hit"];
+        return hit.is_string() ? hit.get<std::string>() : "";
+    }
+    bool inGameplay() { return !find("GameController").empty(); }
+
+    // Backend replies and downloads come from threads on real time, so the game clock is
+    // stepped a little at a time until `done`, within a few real seconds.
+    bool until(const std::function<bool()>& done, double step = 0.1, int realSeconds = 20) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(realSeconds);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (done()) return true;
+            advance(step);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return done();
+    }
+    int quit() {
+        ask({{"op", "quit"}});
+        process->closeInput();
+        return process->wait().value_or(-1);
+    }
+    std::string errors() const {
+        std::ifstream f(errFile);
+        std::stringstream s;
+        s << f.rdbuf();
+        return s.str();
+    }
+};
+
+// "2026-12-23T08:50:26.629Z" as seconds since 1970.
+double utcSeconds(const std::string& iso) {
+    std::tm tm{};
+    double fraction = 0;
+    std::istringstream in(iso);
+    in >> std::get_time(&tm, "%Y-%m-%dT%H:%M:%S");
+    if (in.peek() == '.') in >> fraction;
+    return static_cast<double>(timegm(&tm)) + fraction;
+}
+
+// "9:31" as seconds.
+int timerSeconds(const std::string& text) {
+    std::smatch m;
+    if (!std::regex_match(text, m, std::regex(R"((\d+):(\d\d))"))) return -1;
+    return std::stoi(m[1]) * 60 + std::stoi(m[2]);
+}
+
+struct FirstSession : ::testing::Test {
+    fs::path dir = fs::temp_directory_path() / ("fs_e2e_" + std::to_string(::getpid()));
+    fs::path data = dir / "data";
+    void SetUp() override {
+        fs::remove_all(dir);
+        fs::create_directories(data);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+};
+
+TEST_F(FirstSession, NewPlayerLoadsBuysAHouseAndFindsItAgainAfterTimeAway) {
+    std::string houseKey, houseID;
+    double storedMainTimer = 0, savedAt = 0;
+    int32_t price = 0;
+    {
+        Game g(data, dir / "first.txt");
+        ASSERT_TRUE(g.process->started());
+        // Each picture's address arrives a second late, so the bar has to wait for every one.
+        g.ask({{"op", "fault"}, {"operation", "GetAssetBundleURL"}, {"error", 0}, {"times", 20}, {"latency", 1.0}});
+        const int houses = g.get("/InGameValuesHolder", "InGameValuesHolder", "numberOfHousesToPredict").get<int>();
+        ASSERT_GT(houses, 1);
+
+        // Loading: the bar never passes the bundles that are here, stops at each one's share
+        // until the next arrives, and its label reads whole percents.
+        std::set<long> stops;
+        bool barSeen = false;
+        ASSERT_TRUE(g.until([&] {
+            if (g.inGameplay()) return true;
+            if (!g.shown("/Start/Canvas/LoadingCanvas")) return false;
+            barSeen = true;
+            const float ceiling = g.get("/BundlesManager", "BundlesManager", "progressAdditions").get<float>();
+            const float at = g.get("/Start/LoadingManager", "LoadingManager", "percentage").get<float>();
+            const bool moving = g.get("/Start/LoadingManager", "LoadingManager", "beginLoading").get<bool>();
+            EXPECT_LE(at, ceiling + 1e-3f);
+            EXPECT_EQ(g.get("/Start/Canvas/LoadingCanvas/LoadingBar/LoadingPercentage", "Text", "text"),
+                      eng::formatF0(at) + "%");
+            if (!moving && ceiling > 0 && ceiling < 100) {
+                EXPECT_NEAR(at, ceiling, 1e-3f);
+                stops.insert(std::lround(ceiling * 100));
+            }
+            return false;
+        }));
+        EXPECT_TRUE(barSeen);
+        std::set<long> expected;
+        for (int k = 1; k < houses; ++k) expected.insert(std::lround(100.0 * k / houses * 100));
+        EXPECT_EQ(stops, expected);
+
+        // With no house in progress the listing opens, one entry per predicted house, sorted
+        // by price a moment later.
+        ASSERT_TRUE(g.until([&] { return g.shown(kListing); }, 0.25));
+        g.advance(g.get(kListing + "/Scroll", "HouseListingAutosort", "autosortDelay").get<double>() + 0.5);
+        std::vector<std::string> entries = g.find("HouseAttributesLogic");
+        ASSERT_EQ(entries.size(), static_cast<size_t>(houses));
+        int32_t previous = 0;
+        for (const auto& e : entries) {
+            const std::string picture = g.get(e + "/Card/Picture", "Image", "sprite").get<std::string>();
+            EXPECT_TRUE(std::regex_match(picture, std::regex(R"(h[gr]\d+c[1-4])"))) << e << " " << picture;
+            const int32_t p = g.get(e, "HouseAttributesLogic", "price").get<int32_t>();
+            EXPECT_GE(p, previous) << e;
+            previous = p;
+            EXPECT_EQ(g.get(e + "/Card/Price", "Text", "text"), eng::formatN0(p)) << e;
+            EXPECT_TRUE(std::regex_match(g.get(e + "/Card/Bedrooms", "Text", "text").get<std::string>(), std::regex(R"(\d+bd)")));
+            EXPECT_TRUE(std::regex_match(g.get(e + "/Card/Bathrooms", "Text", "text").get<std::string>(), std::regex(R"(\d+ba)")));
+            EXPECT_NE(g.get(e + "/Card/Address", "Text", "text"), "");
+        }
+
+        // The cheapest house, bought through its details screen and kept for sale.
+        const std::string entry = entries.front();
+        price = g.get(entry, "HouseAttributesLogic", "price").get<int32_t>();
+        const int32_t cash = g.get("/PlayerDataWarehouse", "PlayerDataWarehouse", "cash").get<int32_t>();
+        ASSERT_GE(cash, price);
+        ASSERT_EQ(g.tap(entry + "/Card/DetailsButton"), entry + "/Card/DetailsButton");
+        ASSERT_TRUE(g.shown(kDetails));
+        const std::vector<std::string> gauges = g.find("HouseSpecsApplier");
+        ASSERT_EQ(gauges.size(), 6u);
+        g.advance(0.1);
+        std::vector<float> early;
+        for (const auto& gauge : gauges) early.push_back(g.get(gauge + "/Bar/Fill", "Image", "fillAmount").get<float>());
+        g.advance(2);
+        for (size_t i = 0; i < gauges.size(); ++i) {
+            const float target = g.get(gauges[i], "HouseSpecsApplier", "fillerConvertedValue").get<float>();
+            const float now = g.get(gauges[i] + "/Bar/Fill", "Image", "fillAmount").get<float>();
+            // It stops in the first frame that reaches its value.
+            EXPECT_GE(now, target) << gauges[i];
+            EXPECT_LT(now, target + 1.0f / 30 + 1e-4f) << gauges[i];
+            if (target > 0.1f) {
+                EXPECT_LT(early[i], now) << gauges[i] << " fills over time";
+            }
+        }
+        ASSERT_NE(g.tap(kDetails + "/HouseDetails/BuyButton"), "");
+        g.advance(0.5);
+        ASSERT_TRUE(g.shown(kPurpose));
+        ASSERT_NE(g.tap(kPurpose + "/HousePurpose/Select/SaleButton"), "");
+        ASSERT_TRUE(g.until([&] { return !g.get(kPanel, "CurrentActiveHouses", "activeHouses").empty(); }));
+        g.advance(1);
+        EXPECT_FALSE(g.shown(kListing));
+        EXPECT_FALSE(g.shown(kDetails));
+        EXPECT_EQ(g.get("/PlayerDataWarehouse", "PlayerDataWarehouse", "cash").get<int32_t>(), cash - price);
+        EXPECT_EQ(g.get("/Gameplay/Canvas/TopBar/CashPanel/CashText", "Text", "text"), eng::formatN0(cash - price));
+
+        // The house screen shows it with its deadline running.
+        const std::string house = g.get(kPanel, "CurrentActiveHouses", "activeHouses")[0].get<std::string>();
+        houseID = g.get(house, "HouseBaseValueHolder", "houseID").get<std::string>();
+        EXPECT_EQ(g.get(house, "Image", "sprite"), houseID.substr(0, houseID.find('_')));
+        EXPECT_EQ(g.get(kPanel + "/Panel/Spent/Amount", "Text", "text"), eng::formatN0(price));
+        EXPECT_NE(g.get(kPanel + "/Panel/Value/Amount", "Text", "text"), "0");
+        const int before = timerSeconds(g.get(kTimer, "Text", "text").get<std::string>());
+        ASSERT_GT(before, 0);
+        g.advance(3);
+        const int after = timerSeconds(g.get(kTimer, "Text", "text").get<std::string>());
+        EXPECT_GE(before - after, 2);
+        EXPECT_LE(before - after, 4);
+
+        // The record the backend keeps, as the next start will read it.
+        ASSERT_TRUE(g.until([&] {
+            Json d = g.ask({{"op", "backend"}, {"operation", "GetUserData"}, {"args", Json::object()}})["reply"]["Data"];
+            for (auto& [k, v] : d.items())
+                if (k.rfind(houseID, 0) == 0) {
+                    houseKey = k;
+                    storedMainTimer = Json::parse(v["Value"].get<std::string>())["mainTimer"].get<double>();
+                    savedAt = utcSeconds(v["LastUpdated"].get<std::string>());
+                    return true;
+                }
+            return false;
+        }));
+        EXPECT_EQ(g.quit(), 0) << g.errors();
+    }
+
+    // Time away with the game closed.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+
+    Game g(data, dir / "second.txt");
+    ASSERT_TRUE(g.until([&] { return g.inGameplay(); }));
+    const double sceneAt = g.time;
+    ASSERT_TRUE(g.until([&] { return !g.get(kPanel, "CurrentActiveHouses", "activeHouses").empty(); }));
+    const Json restored = g.get(kPanel, "CurrentActiveHouses", "activeHouses");
+    ASSERT_EQ(restored.size(), 1u);
+    const std::string house = restored[0].get<std::string>();
+    EXPECT_EQ(g.get(house, "HouseBaseValueHolder", "houseID"), houseID);
+    EXPECT_EQ(g.get(house, "HouseBaseValueHolder", "spentNumber").get<int32_t>(), price);
+    EXPECT_EQ(g.get(house, "Image", "sprite"), houseID.substr(0, houseID.find('_')));
+
+    // The deadline lost the time between the last save and the server's clock now, then ran
+    // on for the frames since.
+    const double serverTime = g.get("/Gameplay/GameController", "GameController", "d").get<double>();
+    const double away = serverTime - savedAt;
+    EXPECT_GE(away, 2.5);
+    const double mainTimer = g.get(house, "HouseBaseValueHolder", "mainTimer").get<double>();
+    EXPECT_LE(mainTimer, storedMainTimer - away + 0.05);
+    EXPECT_GE(mainTimer, storedMainTimer - away - (g.time - sceneAt) - 0.05);
+    g.advance(3.5);
+    EXPECT_TRUE(g.until([&] { return !g.shown("/Gameplay/Canvas/LoadingOverlay"); }));
+    EXPECT_FALSE(g.shown(kListing));  // a house is in progress: the listing stays closed
+    const int shownTimer = timerSeconds(g.get(kTimer, "Text", "text").get<std::string>());
+    EXPECT_NEAR(shownTimer, g.get(house, "HouseBaseValueHolder", "mainTimer").get<double>(), 1.0);
+    EXPECT_EQ(g.get(kPanel + "/Panel/Spent/Amount", "Text", "text"), eng::formatN0(price));
+    EXPECT_EQ(g.quit(), 0) << g.errors();
+}
+
+}  // namespace
