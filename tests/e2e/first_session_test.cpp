@@ -178,6 +178,8 @@ TEST_F(FirstSession, NewPlayerLoadsBuysAHouseAndFindsItAgainAfterTimeAway) {
             EXPECT_NE(g.get(e + "/Card/Address", "Text", "text"), "");
         }
 
+        EXPECT_TRUE(g.shown("/Gameplay/Canvas/DefaultBG"));
+
         // The cheapest house, bought through its details screen and kept for sale.
         const std::string entry = entries.front();
         price = g.get(entry, "HouseAttributesLogic", "price").get<int32_t>();
@@ -209,6 +211,7 @@ TEST_F(FirstSession, NewPlayerLoadsBuysAHouseAndFindsItAgainAfterTimeAway) {
         g.advance(1);
         EXPECT_FALSE(g.shown(kListing));
         EXPECT_FALSE(g.shown(kDetails));
+        EXPECT_FALSE(g.shown("/Gameplay/Canvas/DefaultBG"));
         EXPECT_EQ(g.get("/PlayerDataWarehouse", "PlayerDataWarehouse", "cash").get<int32_t>(), cash - price);
         EXPECT_EQ(g.get("/Gameplay/Canvas/TopBar/CashPanel/CashText", "Text", "text"), eng::formatN0(cash - price));
 
