@@ -298,6 +298,11 @@ size_t World::pendingPosts() const {
     return posted_.size();
 }
 
+size_t World::postsDueBy(double realtime) const {
+    std::lock_guard lock(postMutex_);
+    return static_cast<size_t>(std::count_if(posted_.begin(), posted_.end(), [&](const Posted& p) { return p.due <= realtime; }));
+}
+
 // ---- lifecycle ----
 
 void World::onComponentEnabled(Component& c) {

@@ -122,6 +122,8 @@ public:
     void post(std::function<void()> fn) override;
     void postAfter(double realSeconds, std::function<void()> fn) override;
     size_t pendingPosts() const;
+    // Posted completions that will be due by then (real time since start).
+    size_t postsDueBy(double realtime) const;
 
     // Runs a game call, logging what it throws instead of stopping the frame.
     template <class F>

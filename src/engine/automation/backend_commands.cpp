@@ -1,8 +1,6 @@
 // backend and fault: through the hook the backend client layer registers.
-#include <chrono>
 #include <cmath>
 #include <memory>
-#include <thread>
 
 #include "engine/automation/backend_hook.hpp"
 #include "engine/automation/commands.hpp"
@@ -34,14 +32,7 @@ Json backend(CommandProcessor& p, const Json& c) {
     });
     const double dt = 1.0 / p.defaultFps;
     const auto limit = static_cast<int64_t>(std::ceil(kBackendTimeoutSeconds * p.defaultFps));
-    for (int64_t i = 0; i < limit && !*answer; ++i) {
-        // The backend works on its own thread in real time: while nothing has been posted
-        // yet, a frame waits up to its own length of real time for the reply to arrive.
-        auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(dt);
-        while (hook.busy() && p.world().pendingPosts() == 0 && std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        p.runFrames(1, dt);
-    }
+    for (int64_t i = 0; i < limit && !*answer; ++i) p.runFrames(1, dt);
     if (!*answer) {
         *answer = Json();  // a late reply is dropped
         throw CommandError("the backend did not answer " + operation + " within 30 s");

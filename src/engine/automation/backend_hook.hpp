@@ -20,9 +20,6 @@ public:
     virtual void call(const std::string& operation, const Json& args, std::function<void(Json answer)> reply) = 0;
     // Plans a fault from the command's arguments (operation, error, message, times, latency).
     virtual Json fault(const Json& args) = 0;
-    // A call is being worked on elsewhere (another thread) and its reply is not posted yet:
-    // the command then waits in real time rather than racing through virtual frames.
-    virtual bool busy() const { return false; }
 };
 
 }  // namespace eng::automation

@@ -6,18 +6,10 @@ namespace plat {
 
 void BackendAutomationHook::call(const std::string& operation, const Json& args, std::function<void(Json)> reply) {
     auto once = std::make_shared<std::function<void(Json)>>(std::move(reply));
-    auto inFlight = inFlight_;
-    ++*inFlight;
     client_.call(
         operation, args.is_null() ? Json::object() : args,
-        [once, inFlight](const Json& r) {
-            --*inFlight;
-            (*once)(Json{{"ok", true}, {"reply", r}});
-        },
-        [once, inFlight](const BackendError& e) {
-            --*inFlight;
-            (*once)(Json{{"ok", false}, {"error", e.message}, {"code", e.code}});
-        });
+        [once](const Json& r) { (*once)(Json{{"ok", true}, {"reply", r}}); },
+        [once](const BackendError& e) { (*once)(Json{{"ok", false}, {"error", e.message}, {"code", e.code}}); });
 }
 
 Json BackendAutomationHook::fault(const Json& args) {

@@ -11,11 +11,9 @@ public:
     explicit BackendAutomationHook(BackendClient& client) : client_(client) {}
     void call(const std::string& operation, const Json& args, std::function<void(Json answer)> reply) override;
     Json fault(const Json& args) override;
-    bool busy() const override { return *inFlight_ > 0; }
 
 private:
     BackendClient& client_;
-    std::shared_ptr<int> inFlight_ = std::make_shared<int>(0);
 };
 
 }  // namespace plat

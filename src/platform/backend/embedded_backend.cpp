@@ -75,6 +75,7 @@ void EmbeddedBackend::call(std::string operation, Json args, std::function<void(
     Job job{nextSeq_++, std::move(operation), {}, sessionTicket(), {}, std::move(onSuccess), std::move(onError)};
     job.args = prepareArgs(job.operation, std::move(args));
     job.fault = faults().take(job.operation);
+    queue_.workStarted();
     {
         std::lock_guard lock(mutex_);
         jobs_.push_back(std::move(job));
@@ -111,6 +112,7 @@ void EmbeddedBackend::run() {
         auto deliver = [shared = shared_, seq = job.seq, d = std::move(d)]() mutable { shared->arrive(seq, std::move(d)); };
         if (latency > 0) queue_.postAfter(latency, std::move(deliver));
         else queue_.post(std::move(deliver));
+        queue_.workDone();
     }
 }
 

@@ -16,6 +16,7 @@ void WorkerPool::shutdown() {
         std::lock_guard lock(mutex_);
         if (stopping_ && threads_.empty()) return;
         stopping_ = true;
+        for (size_t i = 0; i < jobs_.size(); ++i) queue_.workDone();  // dropped unanswered
         jobs_.clear();
     }
     wake_.notify_all();
@@ -34,7 +35,11 @@ void WorkerPool::enqueue(std::function<void()> job) {
     {
         std::lock_guard lock(mutex_);
         if (stopping_) return;
-        jobs_.push_back(std::move(job));
+        queue_.workStarted();
+        jobs_.push_back([this, job = std::move(job)] {
+            job();
+            queue_.workDone();
+        });
     }
     wake_.notify_one();
 }
