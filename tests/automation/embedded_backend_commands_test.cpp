@@ -4,6 +4,9 @@
 #include "platform/backend/embedded_backend.hpp"
 #include "processor_fixture.hpp"
 
+#include <chrono>
+#include <thread>
+
 namespace autotest {
 namespace {
 
@@ -49,6 +52,30 @@ TEST_F(EmbeddedBackendCommands, RunAsTheSignedInPlayerWithPlannedFaults) {
     EXPECT_TRUE(data["reply"]["Data"]["level"].contains("LastUpdated"));
 
     EXPECT_NE(error(R"({"op": "fault", "operation": "GetServerTime", "error": -4})").find("error"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace autotest
+
+namespace autotest {
+namespace {
+
+// Work on another thread takes real time; an advance must not race past it on the virtual
+// clock, or a device's start-up would never see its answers.
+TEST_F(ProcessorTest, AdvanceWaitsForWorkOutOnAnotherThread) {
+    write("scenes/Empty.json", R"({"objects": []})");
+    start("Empty");
+    int64_t arrivedAt = 0;
+    world->workStarted();
+    std::thread worker([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        world->post([&] { arrivedAt = world->clock().frameCount; });
+        world->workDone();
+    });
+    ok(R"({"op": "advance", "seconds": 1})");
+    worker.join();
+    EXPECT_GT(arrivedAt, 0);
+    EXPECT_LT(arrivedAt, 30);  // well inside the second, about as late as on a device
 }
 
 }  // namespace
