@@ -71,8 +71,8 @@ struct Game {
     }
     bool inGameplay() { return !find("GameController").empty(); }
 
-    // Backend replies and downloads come from threads on real time, so the game clock is
-    // stepped a little at a time until `done`, within a few real seconds.
+    // The game clock stepped a little at a time until `done`, so every state on the way
+    // can be looked at; bounded by a few real seconds.
     bool until(const std::function<bool()>& done, double step = 0.1, int realSeconds = 20) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(realSeconds);
         while (std::chrono::steady_clock::now() < deadline) {
