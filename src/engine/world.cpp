@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <thread>
 #include <unordered_map>
 
 #include "engine/log.hpp"
@@ -296,6 +297,12 @@ void World::postAfter(double realSeconds, std::function<void()> fn) {
 size_t World::pendingPosts() const {
     std::lock_guard lock(postMutex_);
     return posted_.size();
+}
+
+void World::awaitOutstandingWork(double dt) const {
+    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(dt);
+    while (outstandingWork() > 0 && postsDueBy(clock_.realtime + dt) == 0 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
 }
 
 size_t World::postsDueBy(double realtime) const {

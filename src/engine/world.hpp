@@ -124,6 +124,10 @@ public:
     size_t pendingPosts() const;
     // Posted completions that will be due by then (real time since start).
     size_t postsDueBy(double realtime) const;
+    // For runs on the virtual clock driven faster than real time: before a frame of `dt`,
+    // waits up to `dt` of real time while work is out on other threads and no answer will
+    // be due, so the clock does not race past answers a device would have had by then.
+    void awaitOutstandingWork(double dt) const;
 
     // Runs a game call, logging what it throws instead of stopping the frame.
     template <class F>

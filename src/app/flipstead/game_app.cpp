@@ -190,7 +190,10 @@ int GameApp::runControl() {
 int GameApp::runScreenshot() {
     // At least one frame, so every component has started before the picture.
     auto frames = std::max<int64_t>(1, static_cast<int64_t>(std::ceil(options_.screenshotAfter * kHeadlessFps - 1e-9)));
-    for (int64_t i = 0; i < frames && !stopRequested_; ++i) frame(1.0 / kHeadlessFps);
+    for (int64_t i = 0; i < frames && !stopRequested_; ++i) {
+        world_->awaitOutstandingWork(1.0 / kHeadlessFps);
+        frame(1.0 / kHeadlessFps);
+    }
     std::string error;
     bool ok = screenshot(options_.screenshot, error);
     if (!ok) std::cerr << "flipstead: screenshot: " << error << "\n";

@@ -1,8 +1,5 @@
 #include "engine/automation/command_processor.hpp"
 
-#include <chrono>
-#include <thread>
-
 #include <cmath>
 #include <utility>
 
@@ -76,14 +73,7 @@ void CommandProcessor::finish() {
 
 void CommandProcessor::runFrames(int64_t n, double dt) {
     for (int64_t i = 0; i < n; ++i) {
-        // Backend calls and downloads run on threads in real time: while one is out and
-        // nothing has been posted yet, a frame waits up to its own length of real time, so
-        // the virtual clock does not race past answers a device would have had by then.
-        auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(dt);
-        World& w = host_.world();
-        while (w.outstandingWork() > 0 && w.postsDueBy(w.clock().realtime + dt) == 0 &&
-               std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        host_.world().awaitOutstandingWork(dt);
         host_.frame(dt);
     }
 }
