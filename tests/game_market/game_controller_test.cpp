@@ -222,6 +222,33 @@ TEST(GameController, AHouseInProgressIsRestoredAfterTheServerTimeAndNotWhenItFai
     }
 }
 
+TEST(GameController, ACorruptHouseRecordIsSkippedAndTheOthersStillLoad) {
+    GameWorld g("gc-corrupt");
+    g.signInByDevice();
+    std::string good;
+    {
+        eng::Object* o = g.world.createObject("Source");
+        auto* src = o->AddComponent<game::HouseBaseValueHolder>();
+        src->isTemplate = false;
+        src->houseID = "hg5c2_222222";
+        src->houseIndex = 0;
+        src->mainTimer = 200;
+        good = src->ToStoredText();
+        g.world.Destroy(o);
+    }
+    // Restored in key order: the good house takes the template, the broken one a copy.
+    g.ask("UpdateUserData", {{"data", {{"hg5c2_222222i0", good}, {"hr5c2_111111i1", "{\"mainTimer\": \"soon\""}}}});
+    Scene s(g);
+    s.start();
+    ASSERT_TRUE(g.runUntil([&] { return !s.panel->activeHouses.empty(); }));
+    ASSERT_TRUE(g.runUntil([&] { return g.world.clock().time > 2; }));
+    EXPECT_TRUE(eng::Log::mentions("House record hr5c2_111111i1 could not be read", eng::LogLevel::Error));
+    ASSERT_EQ(s.panel->activeHouses.size(), 1u);
+    EXPECT_EQ(s.panel->activeHouses[0]->GetComponent<game::HouseBaseValueHolder>()->houseID, "hg5c2_222222");
+    // No empty house is left over from the broken record.
+    EXPECT_EQ(s.houseParent->GetComponentsInChildren<game::HouseBaseValueHolder>(true).size(), 1u);
+}
+
 TEST(GameController, ABrokePlayerGetsTheCheapestNormalHouseAsADistressSale) {
     struct Case {
         int32_t cash;

@@ -184,9 +184,18 @@ void GameController::restoreHouse(const std::string& key, const std::string& val
             eng::Log::info("GetServerTimeSuccess");
             self->restoreWithServerTime(target, key, value, utcSeconds(textMember(reply, "Time")), savedAt);
         },
-        [](const plat::BackendError& e) {
+        [self, target](const plat::BackendError& e) {
             eng::Log::error("GetServerTimeFailed error: " + PlayfabManager::ErrorText(e));
+            if (self) self->giveBackHouseBase(target.get());
         });
+}
+
+void GameController::giveBackHouseBase(HouseBaseValueHolder* record) {
+    // A house that could not be restored leaves no empty house behind: the template is kept
+    // for the next one, a copy goes.
+    if (!record) return;
+    if (&record->object() == houseBase.get()) record->isTemplate = true;
+    else world().Destroy(&record->object());
 }
 
 void GameController::restoreWithServerTime(eng::Ref<HouseBaseValueHolder> target, std::string key, std::string value,
@@ -199,6 +208,7 @@ void GameController::restoreWithServerTime(eng::Ref<HouseBaseValueHolder> target
     std::string error;
     if (!record->OverwriteFromStoredText(value, &error)) {
         eng::Log::error("House record " + key + " could not be read: " + error);
+        giveBackHouseBase(record);
         return;
     }
     record->defaultBG = defaultBG;

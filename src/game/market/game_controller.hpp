@@ -171,6 +171,7 @@ public:
 
 private:
     void showLastHouse(const std::string& value);
+    void giveBackHouseBase(HouseBaseValueHolder* record);
     void restoreHouse(const std::string& key, const std::string& value, const std::string& lastUpdated);
     void restoreWithServerTime(eng::Ref<HouseBaseValueHolder> record, std::string key, std::string value,
                                double serverTime, double savedAt);
