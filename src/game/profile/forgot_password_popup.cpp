@@ -5,16 +5,9 @@
 #include "game/services/internet_check.hpp"
 #include "engine/anim/animator.hpp"
 #include "game/ui/closing_script.hpp"
+#include "platform/backend/backend_client.hpp"
 
 namespace game {
-namespace {
-
-constexpr int kInvalidParameters = 1000;
-constexpr int kAccountNotFound = 1001;
-constexpr int kServiceUnavailable = 1123;
-
-}  // namespace
-
 void ForgotPasswordPopup::showInvalid() {
     eng::SetActiveSelf(emailDoesNotExistsError.get(), false);
     eng::SetActiveSelf(emailInvalidError.get(), true);
@@ -51,14 +44,14 @@ void ForgotPasswordPopup::Submit() {
 
 void ForgotPasswordPopup::onRefused(int code) {
     switch (code) {
-        case kInvalidParameters:
+        case plat::BackendError::InvalidParameters:
             showInvalid();
             break;
-        case kAccountNotFound:
+        case plat::BackendError::AccountNotFound:
             eng::SetActiveSelf(emailInvalidError.get(), false);
             eng::SetActiveSelf(emailDoesNotExistsError.get(), true);
             break;
-        case kServiceUnavailable:
+        case plat::BackendError::ServiceUnavailable:
             if (InternetCheck* probe = InternetCheck::Instance()) probe->EnableNoInternetConnectionPopup();
             break;
         default:

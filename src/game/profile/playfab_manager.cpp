@@ -12,11 +12,10 @@
 #include "game/profile/login_screen.hpp"
 #include "game/profile/player_data_warehouse.hpp"
 #include "platform/secure_store/secure_store.hpp"
+#include "platform/backend/backend_client.hpp"
 
 namespace game {
 namespace {
-
-constexpr int kServiceUnavailable = 1123;
 
 size_t codePoints(const std::string& s) {
     size_t n = 0;
@@ -85,7 +84,7 @@ void PlayfabManager::call(const std::string& operation, eng::Json args, OnSucces
     }
     // No backend in this run: the error still arrives later, as a reply would.
     if (onError)
-        world().post([onError = std::move(onError)] { onError(plat::BackendError{kServiceUnavailable, "no backend"}); });
+        world().post([onError = std::move(onError)] { onError(plat::BackendError{plat::BackendError::ServiceUnavailable, "no backend"}); });
 }
 
 // ---- accounts ----

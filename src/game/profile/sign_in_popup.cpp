@@ -11,13 +11,9 @@
 #include "engine/anim/animator.hpp"
 #include "game/ui/closing_script.hpp"
 #include "platform/secure_store/secure_store.hpp"
+#include "platform/backend/backend_client.hpp"
 
 namespace game {
-namespace {
-
-constexpr int kServiceUnavailable = 1123;
-
-}  // namespace
 
 void SignInPopup::OnEnteredEmail(const std::string& _email) { email = _email; }
 
@@ -38,7 +34,7 @@ void SignInPopup::SignIn() {
             if (self) self->onSignedIn();
         },
         [self](const plat::BackendError& e) {
-            if (e.code == kServiceUnavailable) {
+            if (e.code == plat::BackendError::ServiceUnavailable) {
                 eng::Log::error("This has failed:" + std::to_string(e.code));
                 if (InternetCheck* probe = InternetCheck::Instance()) probe->EnableNoInternetConnectionPopup();
             } else {

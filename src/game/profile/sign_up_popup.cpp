@@ -11,14 +11,10 @@
 #include "engine/anim/animator.hpp"
 #include "game/ui/closing_script.hpp"
 #include "platform/secure_store/secure_store.hpp"
+#include "platform/backend/backend_client.hpp"
 
 namespace game {
 namespace {
-
-constexpr int kInvalidParameters = 1000;
-constexpr int kEmailNotAvailable = 1006;
-constexpr int kNameNotAvailable = 1058;
-constexpr int kServiceUnavailable = 1123;
 
 std::size_t characters(const std::string& s) {
     std::size_t n = 0;
@@ -88,19 +84,19 @@ void SignUpPopup::onRegistered() {
 
 void SignUpPopup::onRefused(int code) {
     switch (code) {
-        case kInvalidParameters:
+        case plat::BackendError::InvalidParameters:
             eng::SetActiveSelf(emailInvalidErrorVisuals.get(), true);
             eng::SetActiveSelf(emailExistErrorVisual.get(), false);
             break;
-        case kEmailNotAvailable:
+        case plat::BackendError::EmailNotAvailable:
             eng::SetActiveSelf(emailExistErrorVisual.get(), true);
             eng::SetActiveSelf(emailInvalidErrorVisuals.get(), false);
             break;
-        case kNameNotAvailable:
+        case plat::BackendError::NameNotAvailable:
             eng::SetActiveSelf(usernameExistErrorVisual.get(), true);
             eng::SetActiveSelf(usernameShortErrorVisual.get(), false);
             break;
-        case kServiceUnavailable:
+        case plat::BackendError::ServiceUnavailable:
             if (InternetCheck* probe = InternetCheck::Instance()) probe->EnableNoInternetConnectionPopup();
             break;
         default:

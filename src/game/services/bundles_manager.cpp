@@ -12,11 +12,10 @@
 #include "game/ui/loading_manager.hpp"
 #include "platform/download_cache/download_cache.hpp"
 #include "platform/web/picture_store.hpp"
+#include "platform/backend/backend_client.hpp"
 
 namespace game {
 namespace {
-
-constexpr int kServiceUnavailable = 1123;
 
 std::string cutAtUnderscore(const std::string& id) { return id.substr(0, id.find('_')); }
 
@@ -101,7 +100,7 @@ void BundlesManager::GetURLSuccess(const eng::Json& result, const std::string& _
 }
 
 void BundlesManager::GetURLFailed(const plat::BackendError& error, bool _ofList) {
-    if (error.code == kServiceUnavailable) {
+    if (error.code == plat::BackendError::ServiceUnavailable) {
         // The popup set with the first scene is gone in the game scene; the probe's serves there.
         if (noInternetPopup) noInternetPopup->SetActive(true);
         else if (InternetCheck* probe = InternetCheck::Instance()) probe->EnableNoInternetConnectionPopup();

@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "backend/errors.hpp"
+
 namespace plat {
 
 using Json = nlohmann::ordered_json;
@@ -15,6 +17,13 @@ using Json = nlohmann::ordered_json;
 struct BackendError {
     int code = 0;
     std::string message;
+
+    // The codes the game handles by number.
+    static constexpr int InvalidParameters = static_cast<int>(backend::ErrorCode::InvalidParams);
+    static constexpr int AccountNotFound = static_cast<int>(backend::ErrorCode::AccountNotFound);
+    static constexpr int EmailNotAvailable = static_cast<int>(backend::ErrorCode::EmailAddressNotAvailable);
+    static constexpr int NameNotAvailable = static_cast<int>(backend::ErrorCode::NameNotAvailable);
+    static constexpr int ServiceUnavailable = static_cast<int>(backend::ErrorCode::ServiceUnavailable);
 };
 
 // One planned answer: an error (code > 0) or just a late answer (code 0).
