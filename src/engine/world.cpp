@@ -294,11 +294,6 @@ void World::postAfter(double realSeconds, std::function<void()> fn) {
     posted_.push_back(Posted{postClock_.load() + std::max(0.0, realSeconds), ++postSeq_, std::move(fn)});
 }
 
-size_t World::pendingPosts() const {
-    std::lock_guard lock(postMutex_);
-    return posted_.size();
-}
-
 void World::awaitOutstandingWork(double dt) const {
     auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(dt);
     while (outstandingWork() > 0 && postsDueBy(clock_.realtime + dt) == 0 && std::chrono::steady_clock::now() < until)

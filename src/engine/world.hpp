@@ -121,7 +121,6 @@ public:
     // MainThreadQueue: completions posted from any thread run at the start of a later frame.
     void post(std::function<void()> fn) override;
     void postAfter(double realSeconds, std::function<void()> fn) override;
-    size_t pendingPosts() const;
     // Posted completions that will be due by then (real time since start).
     size_t postsDueBy(double realtime) const;
     // For runs on the virtual clock driven faster than real time: before a frame of `dt`,
