@@ -17,6 +17,7 @@
 #include "engine/world.hpp"
 #include "game/flip/house_base_value_holder.hpp"
 #include "game/market/in_game_values_holder.hpp"
+#include "game/profile/playfab_manager.hpp"
 #include "game/renovation/add_time_popup.hpp"
 #include "game/renovation/current_active_houses.hpp"
 #include "game/rental/local_notification_manager.hpp"
@@ -60,6 +61,8 @@ protected:
         pumpUntil([&] { return signedIn; });
         ASSERT_TRUE(signedIn);
 
+        // Saves go through the game's gateway, as in the scene.
+        world.createObject("PlayfabManager")->AddComponent<PlayfabManager>();
         tuning = world.createObject("Tuning")->AddComponent<InGameValuesHolder>();
         tuning->freshHouseValueDecrease = 0.1f;
         tuning->houseExpirationTimerInSeconds = 300;

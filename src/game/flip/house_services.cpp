@@ -17,26 +17,14 @@ void UpdateUserData(const std::string& key, const std::string& value, const std:
     auto fail = [onError](const plat::BackendError& e) {
         if (onError) onError(e.message.empty() ? std::to_string(e.code) : e.message);
     };
-    if (auto* gateway = PlayfabManager::Instance()) {
-        std::vector<std::string> keys = removeKeys;
-        gateway->UpdateUserData(PlayfabManager::DataMap{{key, value}},
-                                [onSuccess](const eng::Json&) { if (onSuccess) onSuccess(); }, fail,
-                                keys.empty() ? std::nullopt : std::optional<std::vector<std::string>>(keys));
+    PlayfabManager* gateway = PlayfabManager::Instance();
+    if (!gateway) {
+        if (onError) onError("no backend gateway");
         return;
     }
-    // No gateway in the scene (tools, tests): the same request straight to the backend.
-    auto* client = eng::World::current().service<plat::BackendClient>();
-    if (!client) {
-        if (onError) onError("no backend");
-        return;
-    }
-    plat::Json args;
-    args["data"] = plat::Json{{key, value}};
-    args["removeKeys"] = removeKeys.empty() ? plat::Json(nullptr) : plat::Json(removeKeys);
-    args["permission"] = "Public";
-    client->call(
-        "UpdateUserData", std::move(args), [onSuccess](const plat::Json&) { if (onSuccess) onSuccess(); },
-        fail);
+    gateway->UpdateUserData(PlayfabManager::DataMap{{key, value}},
+                            [onSuccess](const eng::Json&) { if (onSuccess) onSuccess(); }, fail,
+                            removeKeys.empty() ? std::nullopt : std::optional<std::vector<std::string>>(removeKeys));
 }
 
 void NextButton() {
