@@ -12,6 +12,7 @@
 
 #include "engine/input.hpp"
 #include "engine/main_thread.hpp"
+#include "engine/install_paths.hpp"
 #include "engine/object.hpp"
 #include "engine/routine.hpp"
 #include "engine/time.hpp"
@@ -23,7 +24,7 @@ namespace eng {
 class World : public MainThreadQueue {
 public:
     struct Options {
-        std::filesystem::path assetsDir = FLIPSTEAD_ASSETS_DIR;
+        std::filesystem::path assetsDir = defaultAssetsDir();
         std::filesystem::path dataDir;      // empty: no files are written
         bool realClock = false;             // wall clock from the system, else virtual
         double wallStartUtc = 1798675200;   // virtual wall clock start (2027-01-01 UTC)

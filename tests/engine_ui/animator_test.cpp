@@ -167,9 +167,9 @@ namespace {
 
 TEST(ShippedControllers, EveryControllerFileReads) {
     int n = 0;
-    for (auto& f : std::filesystem::directory_iterator(std::filesystem::path(FLIPSTEAD_ASSETS_DIR) / "animators")) {
+    for (auto& f : std::filesystem::directory_iterator(eng::defaultAssetsDir() / "animators")) {
         if (f.path().extension() != ".json") continue;
-        EXPECT_NO_THROW(loadAnimatorController(FLIPSTEAD_ASSETS_DIR, f.path().stem().string())) << f.path();
+        EXPECT_NO_THROW(loadAnimatorController(eng::defaultAssetsDir(), f.path().stem().string())) << f.path();
         ++n;
     }
     EXPECT_GT(n, 0);

@@ -198,7 +198,7 @@ inline fs::path writeAssets(const fs::path& dir) {
     writeText(assets / "scenes" / "Gameplay.json", kGameplayScene);
     fs::create_directories(assets / "animators");
     fs::create_directories(assets / "prefabs");
-    for (const auto& e : fs::directory_iterator(fs::path(FLIPSTEAD_ASSETS_DIR) / "prefabs"))
+    for (const auto& e : fs::directory_iterator(eng::defaultAssetsDir() / "prefabs"))
         fs::copy_file(e.path(), assets / "prefabs" / e.path().filename(), fs::copy_options::overwrite_existing);
     return assets;
 }

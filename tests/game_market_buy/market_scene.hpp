@@ -34,7 +34,7 @@ using namespace game;
 
 struct MarketScene {
     explicit MarketScene(const std::string& name) : g(name), w(g.world) {
-        std::filesystem::copy_file(std::filesystem::path(FLIPSTEAD_ASSETS_DIR) / "animators" / "swiper.json",
+        std::filesystem::copy_file(eng::defaultAssetsDir() / "animators" / "swiper.json",
                                    g.dir / "assets" / "animators" / "swiper.json");
         g.signInByDevice();
         tuning = w.createObject("Tuning")->AddComponent<InGameValuesHolder>();

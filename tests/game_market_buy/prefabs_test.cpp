@@ -86,7 +86,7 @@ std::string tap(eng::World& w, const std::string& path) {
 
 TEST(MarketPrefabs, ListingDetailsAndPurposeWorkThroughTaps) {
     gametest::GameWorld g("prefabs");
-    const fs::path assets(FLIPSTEAD_ASSETS_DIR);
+    const fs::path assets = eng::defaultAssetsDir();
     fs::copy(assets / "prefabs", g.dir / "assets" / "prefabs");
     fs::copy(assets / "animators", g.dir / "assets" / "animators", fs::copy_options::overwrite_existing);
     fs::create_directories(g.dir / "assets" / "scenes");

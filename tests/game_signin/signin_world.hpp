@@ -55,7 +55,7 @@ struct SignInWorld : GameWorld {
     // The game's own scenes and prefabs instead of the empty assets folder, with taps.
     void useGameAssets() {
         std::filesystem::remove_all(dir / "assets");
-        std::filesystem::create_directory_symlink(FLIPSTEAD_ASSETS_DIR, dir / "assets");
+        std::filesystem::create_directory_symlink(eng::defaultAssetsDir(), dir / "assets");
         eng::ui::EventSystem::install(world);
     }
     // A press and release at the object's centre; answers the path that took the click.

@@ -69,7 +69,7 @@ GameApp::GameApp(LaunchOptions options) : options_(std::move(options)) {
     eng::ui::EventSystem::install(*world_);
 
     backend::ServiceSettings settings;
-    settings.contentDir = fs::path(FLIPSTEAD_GENERATED_DIR) / "bundles";
+    settings.contentDir = eng::defaultGeneratedDir() / "bundles";
     backend_ = std::make_unique<plat::EmbeddedBackend>((dataDir / "backend.sqlite").string(), *world_, settings);
     world_->setServiceRef<plat::BackendClient>(backend_.get());
     installDeviceServices(dataDir);

@@ -7,16 +7,18 @@
 #include <stdexcept>
 #include <vector>
 
+#include "engine/install_paths.hpp"
+
 namespace flipstead {
 
 namespace fs = std::filesystem;
 
 std::variant<LaunchOptions, int> parseCommandLine(int argc, char** argv) {
     LaunchOptions o;
-    o.assetsDir = FLIPSTEAD_ASSETS_DIR;
+    o.assetsDir = eng::defaultAssetsDir();
     std::string control, seedText;
     CLI::App app{"Flipstead: buy houses, renovate them, sell them or rent them out.", "flipstead"};
-    app.set_version_flag("--version", "flipstead " FLIPSTEAD_VERSION);
+    app.set_version_flag("--version", std::string("flipstead ") + eng::versionText());
     app.add_option("--data-dir", o.dataDir, "Folder of the settings, the embedded backend and the caches")
         ->type_name("DIR");
     app.add_option("--assets", o.assetsDir, "Folder of the scenes, prefabs and animators")

@@ -8,7 +8,7 @@
 
 namespace eng {
 
-std::filesystem::path AudioDevice::defaultSoundsDir() { return std::filesystem::path(FLIPSTEAD_GENERATED_DIR) / "sounds"; }
+std::filesystem::path AudioDevice::defaultSoundsDir() { return defaultGeneratedDir() / "sounds"; }
 
 std::filesystem::path AudioDevice::clipFile(const std::string& clip) const { return soundsDir_ / (clip + ".wav"); }
 

@@ -3,13 +3,14 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include "engine/install_paths.hpp"
 #include "engine/log.hpp"
 #include "platform/web/picture_store.hpp"
 
 namespace plat::sdl {
 
 std::vector<std::filesystem::path> PictureCache::defaultDirs() {
-    return {std::filesystem::path(FLIPSTEAD_GENERATED_DIR) / "art"};
+    return {eng::defaultGeneratedDir() / "art"};
 }
 
 PictureCache::PictureCache(SDL_Renderer* renderer, std::vector<std::filesystem::path> dirs)
