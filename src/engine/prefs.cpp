@@ -66,7 +66,10 @@ std::map<std::string, Prefs::Value> parse(const std::string& text) {
     for (const auto& [key, entry] : values->items()) {
         if (!entry.is_object() || entry.size() != 1)
             throw std::runtime_error(fmt::format("bad entry for key \"{}\"", key));
-        const auto& [kind, v] = *entry.items().begin();
+        // Not `*entry.items().begin()`: that binds to a temporary of the loop proxy.
+        const auto first = entry.begin();
+        const std::string& kind = first.key();
+        const json& v = first.value();
         if (kind == "int" && v.is_number_integer()) {
             const auto n = v.get<std::int64_t>();
             if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max())
