@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "market_scene.hpp"
 
 namespace market_test {
@@ -171,6 +173,49 @@ TEST(HouseGeneration, AtTheTopLevelColoursCycleFromTheRandomStart) {
         EXPECT_TRUE(s.prediction->predictedValuesBuffer.empty());
     }
     EXPECT_EQ(colours, (std::vector<int>{4, 1, 2, 3, 4}));
+}
+
+// No two houses on show share an address, whatever the draws: a full listing of six, the
+// houses in progress, and the replacement that takes the last address left.
+TEST(HouseGeneration, EveryHouseOnShowHasItsOwnAddress) {
+    const std::vector<std::string> pool{"12 Elm Street", "4 Oak Lane",   "301 Birch Road", "77 Maple Avenue",
+                                        "9 Cedar Court", "150 Willow Way", "28 Aspen Drive", "6 Harbor View"};
+    const std::vector<std::string> keys{"hg1c1", "hg1c2", "hg1c3", "hg1c4", "hr2c1", "hr2c2"};
+    for (uint64_t seed = 1; seed <= 25; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        ListingScene s("gen-address");
+        s.g.random.seed(seed);
+        s.gc->addressPool = pool;
+        s.tuning->numberOfHousesToPredict = 6;
+        s.addHouse("hg3c1_100000")->houseAddress = "4 Oak Lane";
+        for (const std::string& k : keys) s.pictureFor(k);
+        s.prediction->predictedValuesBuffer = keys;
+        s.gc->BeginGameScene();
+
+        std::vector<std::string> shown;
+        for (auto* e : s.shownEntries()) shown.push_back(e->houseAddress->text);
+        ASSERT_EQ(shown.size(), 6u);
+        std::vector<std::string> all = shown;
+        all.push_back("4 Oak Lane");
+        std::sort(all.begin(), all.end());
+        EXPECT_TRUE(std::adjacent_find(all.begin(), all.end()) == all.end()) << ::testing::PrintToString(shown);
+
+        // One address is left for the next entry; after that the pool is shared again.
+        std::vector<std::string> left;
+        for (const std::string& a : pool)
+            if (std::find(all.begin(), all.end(), a) == all.end()) left.push_back(a);
+        ASSERT_EQ(left.size(), 1u);
+        for (const std::string& expected : {left[0], std::string()}) {
+            s.gc->GenerateHouse(false, "hg1c1_500000", 0);
+            const std::string key = "h" + s.gc->houseCondition + std::to_string(s.gc->houselevel) + "c" +
+                                    std::to_string(s.gc->houseColor);
+            s.pictureFor(key);
+            s.pictures->AddHouse(eng::Picture(key), key, true);
+            const std::string got = s.gc->temp->GetComponent<HouseAttributesLogic>()->houseAddress->text;
+            if (!expected.empty()) EXPECT_EQ(got, expected);
+            else EXPECT_NE(std::find(pool.begin(), pool.end(), got), pool.end()) << got;
+        }
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // and costs.
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "engine/format.hpp"
 #include "engine/log.hpp"
@@ -15,6 +16,7 @@
 #include "game/market/in_game_values_holder.hpp"
 #include "game/market/prediction_values.hpp"
 #include "game/profile/player_data_warehouse.hpp"
+#include "game/renovation/current_active_houses.hpp"
 #include "game/services/bundles_manager.hpp"
 
 namespace game {
@@ -61,6 +63,33 @@ int32_t toInt(const std::string& text) {
     } catch (const std::exception&) {
         return 0;
     }
+}
+
+// Addresses a player can see right now: the other listing entries and the houses in progress.
+std::vector<std::string> addressesInUse(const eng::Object* listing, const eng::Object* entry) {
+    std::vector<std::string> out;
+    if (listing)
+        for (const eng::Object* c : listing->children()) {
+            if (c == entry || !c->activeSelf()) continue;
+            const auto* e = c->GetComponent<HouseAttributesLogic>();
+            if (e && e->houseAddress && !e->houseAddress->text.empty()) out.push_back(e->houseAddress->text);
+        }
+    if (const CurrentActiveHouses* panel = CurrentActiveHouses::Instance())
+        for (const auto& h : panel->activeHouses)
+            if (const auto* r = h ? h->GetComponent<HouseBaseValueHolder>() : nullptr) out.push_back(r->houseAddress);
+    return out;
+}
+
+// One draw from the pool, skipping addresses already shown so that no two houses share one;
+// a pool smaller than the houses on show falls back to all of it.
+std::string chooseAddress(const std::vector<std::string>& pool, const std::vector<std::string>& inUse) {
+    std::vector<const std::string*> free;
+    for (const std::string& a : pool)
+        if (std::find(inUse.begin(), inUse.end(), a) == inUse.end()) free.push_back(&a);
+    if (free.empty())
+        for (const std::string& a : pool) free.push_back(&a);
+    if (free.empty()) return {};
+    return *free[static_cast<size_t>(eng::Random::Range(0, static_cast<int>(free.size())))];
 }
 
 }  // namespace
@@ -163,9 +192,7 @@ void GameController::PostHouseGeneration() {
         return;
     }
     isOneStory = houselevel >= 1 && houselevel <= 4;
-    address = addressPool.empty() ? std::string()
-                                  : addressPool[static_cast<size_t>(
-                                        eng::Random::Range(0, static_cast<int>(addressPool.size())))];
+    address = chooseAddress(addressPool, addressesInUse(houseParent.get(), entry));
 
     HousesHolderManager* pictures = HousesHolderManager::Instance();
     int32_t roofLo = 0, roofHi = 0;
