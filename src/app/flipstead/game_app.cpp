@@ -76,15 +76,15 @@ GameApp::GameApp(LaunchOptions options) : options_(std::move(options)) {
 
     const bool wantWindow = !options_.headless && !options_.controlStdio && options_.screenshot.empty();
     if (wantWindow || (!options_.headless && options_.controlStdio)) {
-        if (!frontendFactory())
+        if (!plat::frontendFactory())
             throw std::runtime_error("the window is not available in this build; run with --headless or --screenshot FILE");
         std::string error;
-        window_ = frontendFactory()(FrontendOptions{true}, error);
+        window_ = plat::frontendFactory()(plat::FrontendOptions{true}, error);
         if (!window_) throw std::runtime_error("cannot open the window: " + error);
     }
 
     if (window_) {
-        Frontend::Screen sc = window_->screen();
+        plat::Frontend::Screen sc = window_->screen();
         world_->setService(std::make_unique<game::ScreenMetrics>(game::ScreenMetrics{sc.width, sc.height, sc.dpi}));
     }
     // Layout sizes labels with the fonts the renderer draws, headless too, so taps land where
@@ -158,11 +158,11 @@ void GameApp::quit() {
 bool GameApp::screenshot(const fs::path& file, std::string& error) {
     if (window_) return window_->screenshot(*world_, file, error);
     if (!offscreen_) {
-        if (!frontendFactory()) {
+        if (!plat::frontendFactory()) {
             error = "not available";
             return false;
         }
-        offscreen_ = frontendFactory()(FrontendOptions{false}, error);
+        offscreen_ = plat::frontendFactory()(plat::FrontendOptions{false}, error);
         if (!offscreen_) return false;
     }
     return offscreen_->screenshot(*world_, file, error);
@@ -220,7 +220,7 @@ int GameApp::runWindow() {
     const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / kWindowFps));
     auto last = Clock::now();
     while (!stopRequested_) {
-        Frontend::Pumped ev = window_->pump(*world_);
+        plat::Frontend::Pumped ev = window_->pump(*world_);
         if (ev.quit) break;
         if (ev.background) {
             pause();
@@ -228,7 +228,7 @@ int GameApp::runWindow() {
             // Nothing runs in the background; the window is only watched for coming back.
             while (!stopRequested_) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
-                Frontend::Pumped back = window_->pump(*world_);
+                plat::Frontend::Pumped back = window_->pump(*world_);
                 if (back.quit) {
                     stopRequested_ = true;
                     break;

@@ -6,8 +6,8 @@
 #include "engine/prefs.hpp"
 #include "engine/random.hpp"
 #include "engine/world.hpp"
-#include "frontend.hpp"
 #include "launch_options.hpp"
+#include "platform/frontend/frontend.hpp"
 
 namespace plat {
 class BackendClient;
@@ -60,8 +60,8 @@ private:
     std::unique_ptr<plat::Analytics> analytics_;
     std::unique_ptr<plat::SocialNetwork> social_;
     std::unique_ptr<plat::PushService> push_;
-    std::unique_ptr<Frontend> window_;     // the window, when there is one
-    std::unique_ptr<Frontend> offscreen_;  // made for the first headless screenshot
+    std::unique_ptr<plat::Frontend> window_;     // the window, when there is one
+    std::unique_ptr<plat::Frontend> offscreen_;  // made for the first headless screenshot
     bool quitDone_ = false;
     static std::atomic<bool> stopRequested_;
 };

@@ -1,8 +1,8 @@
 // The game's display through SDL: the window when asked for one, else offscreen drawing.
 #include <memory>
 
-#include "app/flipstead/frontend.hpp"
 #include "engine/world.hpp"
+#include "platform/frontend/frontend.hpp"
 #include "platform/sdl/mixer_audio_device.hpp"
 #include "platform/sdl/offscreen_renderer.hpp"
 #include "platform/sdl/window.hpp"
@@ -20,9 +20,9 @@ bool writeShot(eng::World& w, const std::filesystem::path& file, std::string& er
     }
 }
 
-class WindowFrontend final : public flipstead::Frontend {
+class WindowFrontend final : public plat::Frontend {
 public:
-    explicit WindowFrontend(const flipstead::FrontendOptions& o) : window_(Window::Options{o.title}) {}
+    explicit WindowFrontend(const plat::FrontendOptions& o) : window_(Window::Options{o.title}) {}
     Pumped pump(eng::World& w) override {
         Window::Events e = window_.pump(w);
         return {e.quit, e.background, e.foreground};
@@ -36,14 +36,14 @@ private:
 };
 
 // Screenshots with no display; there is nothing to pump or show.
-class OffscreenFrontend final : public flipstead::Frontend {
+class OffscreenFrontend final : public plat::Frontend {
 public:
     Pumped pump(eng::World&) override { return {}; }
     void present(eng::World&) override {}
     bool screenshot(eng::World& w, const std::filesystem::path& file, std::string& error) override { return writeShot(w, file, error); }
 };
 
-const flipstead::FrontendRegistrar registrar{[](const flipstead::FrontendOptions& o, std::string& error) -> std::unique_ptr<flipstead::Frontend> {
+const plat::FrontendRegistrar registrar{[](const plat::FrontendOptions& o, std::string& error) -> std::unique_ptr<plat::Frontend> {
     try {
         if (!o.window) return std::make_unique<OffscreenFrontend>();
         auto f = std::make_unique<WindowFrontend>(o);

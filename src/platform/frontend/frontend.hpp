@@ -12,7 +12,7 @@ namespace eng {
 class World;
 }
 
-namespace flipstead {
+namespace plat {
 
 class Frontend {
 public:
@@ -57,4 +57,4 @@ struct FrontendRegistrar {
     explicit FrontendRegistrar(FrontendFactory f) { frontendFactory() = std::move(f); }
 };
 
-}  // namespace flipstead
+}  // namespace plat
