@@ -131,20 +131,29 @@ TEST(Bundles, AFailedAddressEndsTheListUntilThePlayerTriesAgain) {
     EXPECT_EQ(w.houses()->houseIndexer.size(), 4u);
 }
 
-TEST(Bundles, AMissingContentFileEndsTheListWithoutTheNoConnectionPopup) {
+// A key the backend has no bundle for does not come back on a retry: it is skipped as a
+// failed download is, without the retry message or the no-connection popup.
+TEST(Bundles, AContentKeyThatDoesNotExistIsSkipped) {
     Options o;
     o.housesToPredict = 4;
     o.bundlesThreshold = 4;
     LoadingWorld w(freshDir("missing"), o);
-    w.signInAndLoad();  // no bundles in the content folder at all
-    ASSERT_TRUE(w.runUntil([&] { return w.shown("/Start/Canvas/LoadFailedPopup"); }));
-    EXPECT_TRUE(logged("Get URL Failed error: "));
-    EXPECT_FALSE(w.shown("/Start/Canvas/NoInternetPopup"));
-    EXPECT_EQ(requestedKeys(w).size(), 1u);
-
     w.addLevels(1, 1);
-    ASSERT_TRUE(w.tap("/Start/Canvas/LoadFailedPopup/Window/RetryButton"));
+    w.signInAndLoad();
+    ASSERT_TRUE(w.runUntil([&] { return !w.bundles()->playfabAssetPaths.empty(); }));
+    const std::string missing = w.bundles()->playfabAssetPaths[1];
+    fs::remove(w.dir / "content" / ("android_" + missing));
+
     ASSERT_TRUE(w.reachedGameplay());
+    EXPECT_TRUE(logged("Get URL Failed error: "));
+    EXPECT_FALSE(w.shown("/Start/Canvas/LoadFailedPopup"));
+    EXPECT_FALSE(w.shown("/Start/Canvas/NoInternetPopup"));
+    const auto keys = requestedKeys(w);
+    EXPECT_EQ(keys.size(), 4u);
+    EXPECT_EQ(std::count(keys.begin(), keys.end(), "android_" + missing), 1);
+    EXPECT_EQ(w.houses()->houseIndexer.count(missing), 0u);
+    EXPECT_EQ(w.houses()->houseIndexer.size(), 3u);
+    EXPECT_FLOAT_EQ(w.bundles()->progressAdditions, 100);
 }
 
 // Replacements during play: only the picture asked for on demand ends on-demand mode.

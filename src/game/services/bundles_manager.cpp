@@ -19,6 +19,11 @@ namespace {
 
 std::string cutAtUnderscore(const std::string& id) { return id.substr(0, id.find('_')); }
 
+// The backend answered that the key names no bundle: asking again gets the same answer.
+bool isPermanent(const plat::BackendError& error) {
+    return error.code == plat::BackendError::NotFound || error.code == plat::BackendError::InvalidParameters;
+}
+
 }  // namespace
 
 void BundlesManager::Awake() {
@@ -107,6 +112,11 @@ void BundlesManager::GetURLFailed(const plat::BackendError& error, bool _ofList)
     }
     eng::Log::error("Get URL Failed error: " + PlayfabManager::ErrorText(error));
     if (!_ofList) return;
+    if (isPermanent(error)) {
+        // Skipped as a failed download is, or the retry would ask for it for ever.
+        bundleDone();
+        return;
+    }
     // The list ends here; the loading screen would wait for ever without a way to go on.
     listStopped_ = true;
     if (LoadingManager* loading = LoadingManager::Instance()) loading->ShowLoadFailed();
@@ -116,6 +126,14 @@ void BundlesManager::RetryStoppedList() {
     if (!listStopped_) return;
     listStopped_ = false;
     --assetPathsindex;
+    InitAssetBundleCheckAndDownload();
+}
+
+void BundlesManager::bundleDone() {
+    progressAdditions += progressRatio;
+    // Sums of a third or a sixth fall a hair short of 100 in single precision.
+    if (progressAdditions < 100 && progressAdditions > 99.99f) progressAdditions = 100;
+    if (LoadingManager* loading = LoadingManager::Instance()) loading->beginLoading = true;
     InitAssetBundleCheckAndDownload();
 }
 
@@ -131,11 +149,7 @@ eng::Routine BundlesManager::DownloadAndCache(std::string url, std::string conte
     plat::BundleLoad load = std::move(**arrived);
     if (!load.discarded.empty()) eng::Log::error("Download cache: discarded " + contentKey + ": " + load.discarded);
 
-    progressAdditions += progressRatio;
-    // Sums of a third or a sixth fall a hair short of 100 in single precision.
-    if (progressAdditions < 100 && progressAdditions > 99.99f) progressAdditions = 100;
-    if (LoadingManager* loading = LoadingManager::Instance()) loading->beginLoading = true;
-    InitAssetBundleCheckAndDownload();
+    bundleDone();
 
     if (!load.bundle) {
         eng::Log::error("WWW download had an error:" + load.error + " at URL : " + url);

@@ -50,8 +50,9 @@ public:
     // playfabPathPrefix + the id cut before its first '_'.
     std::string ContentKey(const std::string& _houseID) const;
 
-    // The list stopped at a bundle whose address could not be had (the loading screen
-    // offers to try again); RetryStoppedList fetches on from that bundle.
+    // The list stopped at a bundle whose address could not be had for now (the loading
+    // screen offers to try again); RetryStoppedList fetches on from that bundle. A key the
+    // backend does not know is skipped instead.
     bool IsListStopped() const { return listStopped_; }
     void RetryStoppedList();
 
@@ -63,6 +64,9 @@ public:
 private:
     void requestURL(const std::string& contentKey, bool ofList);
     eng::Routine DownloadAndCache(std::string url, std::string contentKey);
+    // A bundle of the list has been dealt with, arrived or not: the bar may go on to its
+    // share, and the next one is fetched.
+    void bundleDone();
     plat::DownloadCache* cache();
 
     std::unique_ptr<plat::DownloadCache> ownedCache_;  // when the app set up none

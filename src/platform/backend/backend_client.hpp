@@ -24,6 +24,7 @@ struct BackendError {
     static constexpr int EmailNotAvailable = static_cast<int>(backend::ErrorCode::EmailAddressNotAvailable);
     static constexpr int NameNotAvailable = static_cast<int>(backend::ErrorCode::NameNotAvailable);
     static constexpr int ServiceUnavailable = static_cast<int>(backend::ErrorCode::ServiceUnavailable);
+    static constexpr int NotFound = static_cast<int>(backend::ErrorCode::NotFound);
 };
 
 // One planned answer: an error (code > 0) or just a late answer (code 0).
