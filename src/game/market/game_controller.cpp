@@ -21,10 +21,12 @@
 #include "game/market/houses_holder_manager.hpp"
 #include "game/market/in_game_values_holder.hpp"
 #include "game/profile/last_house_bought.hpp"
+#include "game/profile/leaderboard_manager.hpp"
 #include "game/profile/playfab_manager.hpp"
 #include "game/profile/player_data_warehouse.hpp"
 #include "game/renovation/current_active_houses.hpp"
 #include "game/sales/transaction_logic.hpp"
+#include "game/services/ads_m.hpp"
 
 namespace game {
 namespace {
@@ -245,8 +247,16 @@ void GameController::BeginGameScene() {
     eng::SetActiveSelf(loadingCanvas.get(), false);
     showListingIfNoHouse();
     generateListing();
+    if (auto* board = LeaderboardManager::Of(LeaderboardScreen.get())) board->UnloadLeaderboard(false);
     CheckIfPlayerIsBroke();
-    if (eng::Prefs::GetInt("AFT", 0) != 1) eng::Prefs::SetInt("AFT", 1);
+    AdsM* ads = AdsM::Instance();
+    if (ads) ads->RequestAdBanner();
+    // The very first game start shows no full-screen advert.
+    if (eng::Prefs::GetInt("AFT", 0) == 1) {
+        if (ads) ads->RequestInterstitial();
+    } else {
+        eng::Prefs::SetInt("AFT", 1);
+    }
 }
 
 void GameController::CheckIfPlayerIsBroke() {

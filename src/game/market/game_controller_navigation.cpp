@@ -17,6 +17,8 @@
 #include "game/profile/playfab_manager.hpp"
 #include "game/profile/player_data_warehouse.hpp"
 #include "game/renovation/current_active_houses.hpp"
+#include "game/renovation/hud_manager.hpp"
+#include "game/sales/offer_hud.hpp"
 
 namespace game {
 namespace {
@@ -71,6 +73,12 @@ void setGray(const eng::Ref<eng::Object>& cam, bool enabled, float rampOffset) {
     gray->rampOffset = rampOffset;
 }
 
+// The house being left takes its work icons and its offer banner with it.
+void leaveCurrentHouse() {
+    if (auto* hud = HUDManager::Instance()) hud->CleanCurrentHouseHUD();
+    if (auto* banner = OfferHUD::Instance()) banner->CloseButton();
+}
+
 }  // namespace
 
 void GameController::RefreshArrows() {
@@ -86,6 +94,7 @@ void GameController::RefreshArrows() {
 }
 
 void GameController::NextButton() {
+    leaveCurrentHouse();
     const int count = houseCount();
     if (count == 0) return;  // nothing to show; the index keeps naming no house
     index += 1;
@@ -117,6 +126,7 @@ void GameController::NextButton() {
 }
 
 void GameController::PreviousButton() {
+    leaveCurrentHouse();
     const int count = houseCount();
     if (count == 0) return;
     index -= 1;
@@ -142,6 +152,7 @@ void GameController::PreviousButton() {
 }
 
 void GameController::MoveToHouse(std::string id) {
+    leaveCurrentHouse();
     const int count = houseCount();
     CurrentActiveHouses* panel = CurrentActiveHouses::Instance();
     if (!panel || count == 0) return;

@@ -9,6 +9,7 @@
 #include "engine/world.hpp"
 #include "game/common/currency.hpp"
 #include "game/market/game_controller.hpp"
+#include "game/profile/leaderboard_manager.hpp"
 #include "game/profile/playfab_manager.hpp"
 #include "game/ui/sounds_controller.hpp"
 #include "platform/analytics/analytics.hpp"
@@ -138,7 +139,10 @@ void PlayerDataWarehouse::FetchLeaderboardData(bool _isRefresh) {
                                     if (!self) return;
                                     eng::Log::info("GetFriendLeaderboardAroundPlayerSuccess");
                                     self->FillCurrentPlayerFriendLeaderboard(ReadLeaderboardRows(reply));
-                                    if (self->isLeaderboardRefresh) self->isLeaderboardRefresh = false;
+                                    if (self->isLeaderboardRefresh) {
+                                        self->TriggerLeaderboardUnload();
+                                        self->isLeaderboardRefresh = false;
+                                    }
                                 },
                                 logLeaderboardFailure);
                         },
@@ -147,6 +151,11 @@ void PlayerDataWarehouse::FetchLeaderboardData(bool _isRefresh) {
                 logLeaderboardFailure);
         },
         logLeaderboardFailure);
+}
+
+void PlayerDataWarehouse::TriggerLeaderboardUnload() {
+    const GameController* gc = GameController::Instance();
+    if (auto* board = gc ? LeaderboardManager::Of(gc->LeaderboardScreen.get()) : nullptr) board->UnloadLeaderboard(true);
 }
 
 void PlayerDataWarehouse::FillGlobalLeaderboardData(std::vector<PlayerLeaderboardEntry> rows) {
@@ -194,6 +203,7 @@ void PlayerDataWarehouse::describe(eng::Describe<PlayerDataWarehouse>& d) {
     d.method("IsTutorialsFinished", &PlayerDataWarehouse::IsTutorialsFinished);
     d.method("PinLastHouseBought", &PlayerDataWarehouse::PinLastHouseBought);
     d.method("FetchLeaderboardData", &PlayerDataWarehouse::FetchLeaderboardData);
+    d.method("TriggerLeaderboardUnload", &PlayerDataWarehouse::TriggerLeaderboardUnload);
     d.method("DelayedCashCheck", &PlayerDataWarehouse::DelayedCashCheck);
     d.method("ChangeVirtualCurrency", &PlayerDataWarehouse::ChangeVirtualCurrency);
 }

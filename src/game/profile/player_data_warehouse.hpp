@@ -48,6 +48,8 @@ public:
     void PinLastHouseBought(const std::string& _houseID, const std::string& _baseHouseID, int32_t _spentValue,
                             int32_t _soldValue, int32_t _houseIndex);
     void FetchLeaderboardData(bool _isRefresh);
+    // The leaderboard screen of the game scene rebuilds its rows from the lists.
+    void TriggerLeaderboardUnload();
     void FillGlobalLeaderboardData(std::vector<PlayerLeaderboardEntry> rows);
     void FillCurrentPlayerLeaderboard(std::vector<PlayerLeaderboardEntry> rows);
     void FillFriendLeaderboard(std::vector<PlayerLeaderboardEntry> rows);

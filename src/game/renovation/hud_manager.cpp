@@ -65,8 +65,15 @@ void HUDManager::HouseSwitchUpdate(SharedWorkerManagerMap hires) {
         }
 }
 
+void HUDManager::CleanCurrentHouseHUD() {
+    // The icons are plain records with no timer or exit animation of their own yet, so
+    // stopping and leaving is their removal.
+    icons.clear();
+}
+
 void HUDManager::describe(eng::Describe<HUDManager>& d) {
     d.method("UpdateWorkerManager", &HUDManager::UpdateWorkerManager);
+    d.method("CleanCurrentHouseHUD", &HUDManager::CleanCurrentHouseHUD);
 }
 
 ENG_COMPONENT(HUDManager);

@@ -21,6 +21,8 @@ public:
     void Awake() override;
     void UpdateWorkerManager(WrokerManager _wm, bool _isPersonal, HandyManType _hmt);
     void HouseSwitchUpdate(SharedWorkerManagerMap hires);
+    // Every icon leaves the strip; called before another house is shown and when a sale closes.
+    void CleanCurrentHouseHUD();
 
     static void describe(eng::Describe<HUDManager>& d);
 };

@@ -8,6 +8,7 @@
 #include "game/market/in_game_values_holder.hpp"
 #include "game/renovation/current_active_houses.hpp"
 #include "game/sales/offer_attributes_logic.hpp"
+#include "game/sales/offer_hud.hpp"
 
 namespace game {
 
@@ -129,13 +130,20 @@ void OpenHouseLogic::ClearOffers(bool forceClose) {
     isOfferShowed = false;
     for (auto& ref : OffersObjects)
         if (auto* card = ref.get()) eng::SetActiveSelf(&card->object(), false);
-    if (forceClose) eng::SetActiveSelf(&object(), false);
+    OfferHUD* banner = OfferHUD::Instance();
+    if (forceClose) {
+        if (banner) eng::SetActiveSelf(&banner->object(), false);
+        eng::SetActiveSelf(&object(), false);
+    } else if (banner) {
+        banner->CloseButton();
+    }
 }
 
 void OpenHouseLogic::ShowOffers() {
     isOfferShowed = true;
     for (auto& ref : OffersObjects)
         if (auto* card = ref.get()) eng::SetActiveSelf(&card->object(), true);
+    if (auto* banner = OfferHUD::Instance()) eng::SetActiveSelf(&banner->object(), true);
 }
 
 void OpenHouseLogic::OnEnable() {

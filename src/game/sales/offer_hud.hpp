@@ -1,0 +1,41 @@
+#pragma once
+// The offer banner over the game screen: the best offer of the current house, sliding in and
+// out on its animator.
+#include <string>
+#include <vector>
+
+#include "engine/component.hpp"
+#include "engine/object.hpp"
+#include "engine/picture.hpp"
+
+namespace eng {
+struct Image;
+struct Text;
+}  // namespace eng
+
+namespace game {
+
+class OfferAttributesLogic;
+
+class OfferHUD : public eng::Component {
+public:
+    static OfferHUD* Instance();
+
+    std::string houseId;
+    float offerPrice = 0;
+    eng::Ref<OfferAttributesLogic> referncedObject;
+    eng::Picture buyerSpriteHolder;
+    std::vector<eng::Picture> buyersImages;  // every buyer picture, set on the screen
+    eng::Ref<eng::Image> buyerImage;
+    eng::Ref<eng::Text> offerPriceText;
+
+    void Awake() override;
+    void OnDestroy() override;
+
+    // Slides the banner out (the tall-screen layout has its own pair of parameters).
+    void CloseButton();
+
+    static void describe(eng::Describe<OfferHUD>& d);
+};
+
+}  // namespace game
