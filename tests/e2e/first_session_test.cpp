@@ -248,6 +248,11 @@ TEST_F(FirstSession, NewPlayerLoadsBuysAHouseAndFindsItAgainAfterTimeAway) {
 
     Game g(data, dir / "second.txt");
     ASSERT_TRUE(g.until([&] { return g.inGameplay(); }));
+    // The settings of the first start were read back whole, not set aside.
+    EXPECT_EQ(g.ask({{"op", "prefs"}, {"key", "AFT"}})["value"], 1);
+    for (const auto& f : fs::directory_iterator(data))
+        EXPECT_EQ(f.path().filename().string().find(".corrupt"), std::string::npos) << f.path();
+    EXPECT_EQ(g.errors().find("Prefs:"), std::string::npos) << g.errors();
     const double sceneAt = g.time;
     ASSERT_TRUE(g.until([&] { return !g.get(kPanel, "CurrentActiveHouses", "activeHouses").empty(); }));
     const Json restored = g.get(kPanel, "CurrentActiveHouses", "activeHouses");

@@ -1,5 +1,10 @@
 # generated_assets: runs both asset tools into the generated folder. The manifests are written
 # last, so they stand for a complete run; the tools rerun only when they are rebuilt.
+if(FLIPSTEAD_ASSETS_FROM)
+  # Drawn once by the other tree; the game here only reads them.
+  add_custom_target(generated_assets)
+  return()
+endif()
 set(fs_gen "${FLIPSTEAD_GENERATED_DIR}")
 add_custom_command(
   OUTPUT "${fs_gen}/art/manifest.json"
