@@ -97,7 +97,7 @@ GameApp::GameApp(LaunchOptions options) : options_(std::move(options)) {
 void GameApp::installDeviceServices(const fs::path& dataDir) {
     hook_ = std::make_unique<plat::BackendAutomationHook>(*backend_);
     world_->setServiceRef<eng::automation::BackendHook>(hook_.get());
-    secureStore_ = std::make_unique<plat::SecureStore>(dataDir / "credentials.json");
+    secureStore_ = plat::SecureStore::forDesktop(dataDir / "credentials.json");
     world_->setServiceRef<plat::SecureStore>(secureStore_.get());
     analytics_ = std::make_unique<plat::Analytics>(dataDir / "analytics.jsonl");
     world_->setServiceRef<plat::Analytics>(analytics_.get());

@@ -1,94 +1,157 @@
 #include "platform/secure_store/secure_store.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <fstream>
-#include <nlohmann/json.hpp>
-#include <sstream>
+#include <utility>
 
 #include "engine/log.hpp"
+#include "platform/secure_store/file_secrets.hpp"
+#include "platform/secure_store/secret_service.hpp"
 
 namespace plat {
 namespace {
 
-bool writeOwnerOnly(const std::filesystem::path& file, const std::string& content) {
-    std::error_code ec;
-    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-    const std::string tmp = file.string() + ".tmp";
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (fd < 0) return false;
-    ::fchmod(fd, 0600);  // a leftover tmp file may have had other bits
-    size_t done = 0;
-    bool ok = true;
-    while (ok && done < content.size()) {
-        const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
-        if (n <= 0) ok = false;
-        else done += static_cast<size_t>(n);
-    }
-    ok = ok && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (!ok || ::rename(tmp.c_str(), file.c_str()) != 0) {
-        ::unlink(tmp.c_str());
-        return false;
-    }
-    return true;
-}
+// Quitting waits this long for changes still on their way to the service.
+constexpr auto kCloseWait = std::chrono::seconds(5);
 
 }  // namespace
 
-SecureStore::SecureStore() = default;
+SecureStore::SecureStore() : open_(true) {}
 
-SecureStore::SecureStore(std::filesystem::path file) : file_(std::move(file)) { load(); }
+SecureStore::SecureStore(std::filesystem::path file) : SecureStore(Connect{}, std::move(file)) {}
 
-void SecureStore::load() {
-    std::ifstream in(file_, std::ios::binary);
-    if (!in) return;
-    std::stringstream ss;
-    ss << in.rdbuf();
-    const auto j = nlohmann::json::parse(ss.str(), nullptr, false);
-    if (!j.is_object()) {
-        eng::Log::error("The credential store could not be read; starting empty");
-        return;
-    }
-    for (const auto& [k, v] : j.items())
-        if (v.is_string()) values_[k] = v.get<std::string>();
-    // Tighten a file whose mode was loosened by hand.
-    ::chmod(file_.c_str(), 0600);
+SecureStore::SecureStore(Connect connect, std::filesystem::path fallbackFile, std::chrono::milliseconds openWait)
+    : file_(std::move(fallbackFile)), openWait_(openWait) {
+    worker_ = std::thread([this, connect = std::move(connect)] { run(connect); });
 }
 
-bool SecureStore::save() {
-    if (file_.empty()) return true;
-    nlohmann::json j = nlohmann::json::object();
-    for (const auto& [k, v] : values_) j[k] = v;
-    if (writeOwnerOnly(file_, j.dump())) return true;
-    eng::Log::error("The credential store could not be written");
-    return false;
+std::unique_ptr<SecureStore> SecureStore::forDesktop(std::filesystem::path fallbackFile) {
+    std::error_code ec;
+    auto folder = std::filesystem::absolute(fallbackFile, ec).parent_path().lexically_normal().string();
+    return std::make_unique<SecureStore>([folder] { return ConnectSecretService(folder); }, std::move(fallbackFile));
+}
+
+SecureStore::~SecureStore() {
+    if (!worker_.joinable()) return;
+    {
+        std::unique_lock lock(mutex_);
+        stopping_ = true;
+        changed_.notify_all();
+        const bool drained =
+            changed_.wait_for(lock, kCloseWait, [this] { return open_ && pending_.empty() && !busy_; });
+        if (!drained) {
+            eng::Log::error("The credential store gave up on changes the secret service did not take in time");
+            if (service_) service_->cancel();
+        }
+    }
+    worker_.join();
+}
+
+void SecureStore::run(const Connect& connect) {
+    open(connect);
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        changed_.wait(lock, [this] { return stopping_ || !pending_.empty(); });
+        if (pending_.empty()) return;
+        Change next = std::move(pending_.front());
+        pending_.pop_front();
+        busy_ = true;
+        lock.unlock();
+        const bool ok = apply(next);
+        lock.lock();
+        busy_ = false;
+        failed_ = failed_ || !ok;
+        changed_.notify_all();
+    }
+}
+
+void SecureStore::open(const Connect& connect) {
+    auto file = std::make_unique<FileSecrets>(file_);
+    SecretMap values = file->loadAll().value_or(SecretMap{});
+    SecretBackend* service = nullptr;
+    if (connect) {
+        // Kept where the destructor can cancel an unlock prompt nobody answers.
+        auto connected = connect();
+        std::lock_guard lock(mutex_);
+        service_ = std::move(connected);
+        service = service_.get();
+    }
+    std::optional<SecretMap> kept = service ? service->loadAll() : std::nullopt;
+    if (kept) {
+        size_t moved = 0;
+        for (const auto& [key, value] : values)
+            if (service->store(key, value) && file->erase(key)) ++moved;
+        // What the file held is the newer value: it was written while no service ran.
+        values.merge(*kept);
+        if (moved) eng::Log::info("Moved " + std::to_string(moved) + " credentials from the file into the secret service");
+        eng::Log::info("Credentials are kept in the desktop's secret service");
+    } else {
+        eng::Log::info("Credentials are kept in the owner-only file " + file_.string());
+    }
+
+    std::lock_guard lock(mutex_);
+    if (!kept) service_.reset();
+    fileStore_ = std::move(file);
+    place_ = service_ ? Place::Service : Place::File;
+    for (auto& [key, value] : values)
+        if (!touched_.count(key)) values_[key] = std::move(value);
+    touched_.clear();
+    open_ = true;
+    changed_.notify_all();
+}
+
+bool SecureStore::apply(const Change& change) {
+    if (!service_) return change.value ? fileStore_->store(change.key, *change.value) : fileStore_->erase(change.key);
+    if (!change.value) {
+        const bool gone = service_->erase(change.key);
+        return fileStore_->erase(change.key) && gone;
+    }
+    // A copy left in the file from a failed move would come back at the next start.
+    if (service_->store(change.key, *change.value)) return fileStore_->erase(change.key);
+    eng::Log::error("Keeping " + change.key + " in the owner-only file until the secret service takes it");
+    return fileStore_->store(change.key, *change.value);
+}
+
+void SecureStore::waitOpen(std::unique_lock<std::mutex>& lock) const {
+    if (open_ || gaveUpWaiting_) return;
+    if (changed_.wait_for(lock, openWait_, [this] { return open_; })) return;
+    // Waiting on every read would stall each frame; the values join in when the service answers.
+    gaveUpWaiting_ = true;
+    eng::Log::info("The credential store is still opening; going on without the credentials it keeps");
 }
 
 std::optional<std::string> SecureStore::get(const std::string& key) const {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
+    waitOpen(lock);
     const auto it = values_.find(key);
     if (it == values_.end()) return std::nullopt;
     return it->second;
 }
 
-bool SecureStore::has(const std::string& key) const {
+bool SecureStore::has(const std::string& key) const { return get(key).has_value(); }
+
+void SecureStore::change(const std::string& key, std::optional<std::string> value) {
     std::lock_guard lock(mutex_);
-    return values_.count(key) > 0;
+    if (value) values_[key] = *value;
+    else values_.erase(key);
+    if (!worker_.joinable()) return;
+    if (!open_) touched_.insert(key);
+    pending_.push_back({key, std::move(value)});
+    changed_.notify_all();
 }
 
-bool SecureStore::set(const std::string& key, const std::string& value) {
-    std::lock_guard lock(mutex_);
-    values_[key] = value;
-    return save();
+void SecureStore::set(const std::string& key, const std::string& value) { change(key, value); }
+
+void SecureStore::remove(const std::string& key) { change(key, std::nullopt); }
+
+bool SecureStore::flush() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return open_ && pending_.empty() && !busy_; });
+    return !std::exchange(failed_, false);
 }
 
-bool SecureStore::remove(const std::string& key) {
-    std::lock_guard lock(mutex_);
-    if (!values_.erase(key)) return true;
-    return save();
+SecureStore::Place SecureStore::place() const {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return open_; });
+    return place_;
 }
 
 }  // namespace plat
