@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <optional>
 #include <thread>
 
 #include "engine/log.hpp"
@@ -112,19 +116,28 @@ TEST(WebRequests, AShutDownServiceDeliversNothing) {
     EXPECT_FALSE(called);
 }
 
+// Probes as the guarded screens do and runs frames until the answer is in.
+std::optional<bool> probeOnce(LoadingWorld& w) {
+    std::optional<bool> answer;
+    game::InternetCheck::Instance()->CheckInternetConnection([&](bool connected) { answer = connected; });
+    EXPECT_FALSE(answer);  // never inside the call
+    w.runUntil([&] { return answer.has_value(); });
+    return answer;
+}
+
 TEST(InternetCheck, ConnectedOnlyForAReplyInTheGoodRange) {
     LoadingWorld w(freshDir("probe"));
     auto* probe = game::InternetCheck::Instance();
     ASSERT_NE(probe, nullptr);
-    EXPECT_TRUE(probe->CheckInternetConnection());  // nothing to probe in an offline build
+    EXPECT_EQ(probeOnce(w), true);  // nothing to probe in an offline build
 
     writeText(w.dir / "ping", std::string(500, 'p'));
     probe->addressToPing = "file://" + (w.dir / "ping").string();
-    EXPECT_TRUE(probe->CheckInternetConnection());
+    EXPECT_EQ(probeOnce(w), true);
     EXPECT_FALSE(w.shown("/Start/Canvas/NoInternetPopup"));
 
     probe->addressToPing = "file://" + (w.dir / "gone").string();
-    EXPECT_FALSE(probe->CheckInternetConnection());
+    EXPECT_EQ(probeOnce(w), false);
     EXPECT_TRUE(eng::Log::contains("checking of connection failed"));
     EXPECT_TRUE(w.shown("/Start/Canvas/NoInternetPopup"));
 
@@ -136,18 +149,36 @@ TEST(InternetCheck, ConnectedOnlyForAReplyInTheGoodRange) {
 }
 
 #ifdef WEB_TEST_HTTP
-TEST(HttpFetch, StatusesBodiesAndLimits) {
+// A server on the loopback for the length of a test.
+struct LocalHttp {
     httplib::Server server;
-    server.Get("/ok", [](const httplib::Request&, httplib::Response& r) { r.set_content("hello", "text/plain"); });
-    server.Get("/empty", [](const httplib::Request&, httplib::Response& r) { r.status = 204; });
-    server.Get("/odd", [](const httplib::Request&, httplib::Response& r) { r.status = 299; });
-    server.Get("/big", [](const httplib::Request&, httplib::Response& r) {
+    std::thread serving;
+    std::string base;
+
+    LocalHttp() = default;
+    void start() {
+        const int port = server.bind_to_any_port("127.0.0.1");
+        serving = std::thread([this] { server.listen_after_bind(); });
+        while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        base = "http://127.0.0.1:" + std::to_string(port);
+    }
+    void stop() {
+        server.stop();
+        if (serving.joinable()) serving.join();
+    }
+    ~LocalHttp() { stop(); }
+};
+
+TEST(HttpFetch, StatusesBodiesAndLimits) {
+    LocalHttp http;
+    http.server.Get("/ok", [](const httplib::Request&, httplib::Response& r) { r.set_content("hello", "text/plain"); });
+    http.server.Get("/empty", [](const httplib::Request&, httplib::Response& r) { r.status = 204; });
+    http.server.Get("/odd", [](const httplib::Request&, httplib::Response& r) { r.status = 299; });
+    http.server.Get("/big", [](const httplib::Request&, httplib::Response& r) {
         r.set_content(std::string(4000, 'b'), "text/plain");
     });
-    const int port = server.bind_to_any_port("127.0.0.1");
-    std::thread serving([&] { server.listen_after_bind(); });
-    while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    const std::string base = "http://127.0.0.1:" + std::to_string(port);
+    http.start();
+    const std::string& base = http.base;
 
     const plat::WebResponse ok = plat::fetchUrl(base + "/ok");
     EXPECT_TRUE(ok.ok()) << ok.error;
@@ -169,13 +200,53 @@ TEST(HttpFetch, StatusesBodiesAndLimits) {
     LoadingWorld w(freshDir("http-probe"));
     auto* probe = game::InternetCheck::Instance();
     probe->addressToPing = base + "/empty";
-    EXPECT_TRUE(probe->CheckInternetConnection());
+    EXPECT_EQ(probeOnce(w), true);
     probe->addressToPing = base + "/odd";
-    EXPECT_FALSE(probe->CheckInternetConnection());
+    EXPECT_EQ(probeOnce(w), false);
 
-    server.stop();
-    serving.join();
+    http.stop();
     EXPECT_FALSE(plat::fetchUrl(base + "/ok").ok());
+}
+
+TEST(InternetCheck, FramesRunOnWhileTheProbeWaitsAndTheAnswerComesOnTheMainThread) {
+    std::mutex m;
+    std::condition_variable cv;
+    bool release = false;
+    auto let = [&] {
+        std::lock_guard lock(m);
+        release = true;
+        cv.notify_all();
+    };
+    LocalHttp http;
+    // Answers only when the test lets it (bounded, so nothing hangs if it never does).
+    http.server.Get("/held", [&](const httplib::Request&, httplib::Response& r) {
+        std::unique_lock lock(m);
+        cv.wait_for(lock, std::chrono::seconds(15), [&] { return release; });
+        r.status = 204;
+    });
+    http.start();
+    struct LetGo {
+        std::function<void()> fn;
+        ~LetGo() { fn(); }
+    } letGo{let};
+
+    LoadingWorld w(freshDir("held-probe"));
+    auto* probe = game::InternetCheck::Instance();
+    probe->addressToPing = http.base + "/held";
+    std::optional<bool> answer;
+    std::thread::id answeredOn;
+    probe->CheckInternetConnection([&](bool connected) {
+        answer = connected;
+        answeredOn = std::this_thread::get_id();
+    });
+    // A probe that waited here would have given up on the held reply and answered false.
+    w.frames(10);
+    EXPECT_FALSE(answer);
+    let();
+    ASSERT_TRUE(w.runUntil([&] { return answer.has_value(); }));
+    EXPECT_EQ(answer, true);
+    EXPECT_EQ(answeredOn, std::this_thread::get_id());
+    EXPECT_FALSE(w.shown("/Start/Canvas/NoInternetPopup"));
 }
 #endif
 

@@ -352,7 +352,7 @@ TEST(AccountUpgradeScreen, PromptsOnlyADeviceOnlyPlayerAndLinksTheSocialNetwork)
 
     s.upgrade->SignInWithFacebook();
     EXPECT_TRUE(g.logged("Signing UP with facebook"));
-    EXPECT_TRUE(s.shown(s.upgrade->fbConnecting));
+    ASSERT_TRUE(g.runUntil([&] { return s.shown(s.upgrade->fbConnecting); }));  // once the probe answers
     ASSERT_TRUE(g.runUntil([&] { return s.shown(s.upgrade->fbSuccess); }));
     EXPECT_FALSE(s.shown(s.upgrade->fbConnecting));
     EXPECT_EQ(s.upgrade->playerNameField->text, "Ann Lee");

@@ -10,8 +10,6 @@ struct StartScene : SignInWorld {
     explicit StartScene(const std::string& name) : SignInWorld(name) { useGameAssets(); }
     void load() {
         world.loadSceneNow("Start");
-        // A loading screen for this scene, should it carry none yet (the data load is kept).
-        world.createObject("LoadingScreen")->AddComponent<game::LoadingManager>();
         login = world.FindObjectOfType<game::LoginScreen>(true);
     }
 };

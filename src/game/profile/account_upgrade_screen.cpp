@@ -66,12 +66,13 @@ void AccountUpgradeScreen::SignInWithEmail() {
 
 void AccountUpgradeScreen::SignInWithFacebook() {
     eng::Log::info("Signing UP with facebook");
-    // A build without the probe has nothing to probe.
-    if (InternetCheck* probe = InternetCheck::Instance(); probe && !probe->CheckInternetConnection()) return;
-    PlayfabManager* p = PlayfabManager::Instance();
-    if (!p) return;
-    eng::SetActiveSelf(fbConnecting.get(), true);
-    p->LoginWithFacebook(true);
+    eng::Ref<AccountUpgradeScreen> self(this);
+    InternetCheck::WhenConnected([self] {
+        PlayfabManager* p = PlayfabManager::Instance();
+        if (!self || !p) return;
+        eng::SetActiveSelf(self->fbConnecting.get(), true);
+        p->LoginWithFacebook(true);
+    });
 }
 
 void AccountUpgradeScreen::ShowLinkSuccess(const std::string& playerName) {

@@ -144,11 +144,6 @@ void LoginScreen::startLoading() {
     else eng::Log::error("No loading screen to start");
 }
 
-bool LoginScreen::connected() {
-    // A build without the probe has nothing to probe.
-    InternetCheck* probe = InternetCheck::Instance();
-    return !probe || probe->CheckInternetConnection();
-}
 
 void LoginScreen::fetchLeaderboard() {
     if (auto* wallet = PlayerDataWarehouse::Instance()) wallet->FetchLeaderboardData(false);
@@ -157,10 +152,14 @@ void LoginScreen::fetchLeaderboard() {
 void LoginScreen::SignInWithEmail() { eng::SetActiveSelf(signUpPopup.get(), true); }
 
 void LoginScreen::SignInWithFacebook() {
-    PlayfabManager* p = gateway();
-    if (!p || !connected()) return;
-    eng::SetActiveSelf(ConnectionPopup.get(), true);
-    p->LoginWithFacebook(false);
+    if (!gateway()) return;
+    eng::Ref<LoginScreen> self(this);
+    InternetCheck::WhenConnected([self] {
+        PlayfabManager* p = self ? self->gateway() : nullptr;
+        if (!p) return;
+        eng::SetActiveSelf(self->ConnectionPopup.get(), true);
+        p->LoginWithFacebook(false);
+    });
 }
 
 void LoginScreen::EnableLoginButtons() {

@@ -51,8 +51,6 @@ private:
     // The automatic sign-in ended without a sign-in: the player signs in by hand.
     void stayOnScreen();
     void startLoading();
-    // The connectivity probe; it shows the no-connection popup itself when it fails.
-    bool connected();
     void fetchLeaderboard();
     PlayfabManager* gateway() const;
 };

@@ -35,9 +35,10 @@ void LoadingManager::OnDestroy() {
 }
 
 void LoadingManager::BeginLoading() {
-    if (InternetCheck* probe = InternetCheck::Instance(); probe && !probe->CheckInternetConnection()) return;
-    if (PlayerFetchData* load = PlayerFetchData::Instance()) load->FetchData();
-    else eng::Log::error("BeginLoading: no PlayerFetchData to load the player data");
+    InternetCheck::WhenConnected([] {
+        if (PlayerFetchData* load = PlayerFetchData::Instance()) load->FetchData();
+        else eng::Log::error("BeginLoading: no PlayerFetchData to load the player data");
+    });
 }
 
 void LoadingManager::LoginCanvasImmediateDeactivateDelayed() {
