@@ -115,9 +115,10 @@ std::string formatMinutesSeconds(double minutes, double seconds) {
 }
 
 std::string formatTimer(float t) {
-    // Both parts are computed in float, as the timers are floats.
-    const float minutes = std::floor(t / 60.0f);
-    const float seconds = std::fmod(t, 60.0f);
+    // Rounding first keeps the two parts in step; the remainder rounded alone would read "9:60".
+    const float whole = std::round(t);
+    const float minutes = std::floor(whole / 60.0f);
+    const float seconds = std::fmod(whole, 60.0f);
     return formatMinutesSeconds(minutes, seconds);
 }
 

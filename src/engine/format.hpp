@@ -26,8 +26,9 @@ std::string formatF1(double v);
 // digits (a negative one as "-01").
 std::string formatMinutesSeconds(double minutes, double seconds);
 
-// A countdown in seconds as "m:ss", fed floor(t / 60) and the float remainder of t by 60.
-// The seconds are rounded after the split, so 59.7 reads "0:60".
+// A countdown in seconds as "m:ss". t is rounded to whole seconds before it is split into
+// floor(s / 60) and the remainder, so the seconds never read 60: 599.7 reads "10:00", 599.4
+// "9:59".
 std::string formatTimer(float t);
 
 // A value already in millions, one decimal and "M": 1.25 -> "1.3M".

@@ -96,18 +96,20 @@ TEST(Format, IntegersGroupThousands) {
     });
 }
 
-TEST(Format, TimerRoundsSecondsAfterTheSplit) {
+TEST(Format, TimerRoundsToWholeSecondsBeforeTheSplit) {
     expectAll({
         {eng::formatTimer(125.0f), "2:05"},
-        {eng::formatTimer(59.7f), "0:60"},
-        {eng::formatTimer(119.5f), "1:60"},
+        {eng::formatTimer(59.7f), "1:00"},
+        {eng::formatTimer(119.5f), "2:00"},
+        {eng::formatTimer(599.7f), "10:00"},
+        {eng::formatTimer(599.4f), "9:59"},
         {eng::formatTimer(59.4f), "0:59"},
         {eng::formatTimer(0.0f), "0:00"},
         {eng::formatTimer(0.4f), "0:00"},
         {eng::formatTimer(9.5f), "0:10"},
         {eng::formatTimer(60.0f), "1:00"},
         {eng::formatTimer(3600.0f), "60:00"},
-        {eng::formatTimer(-0.3f), "-1:00"},   // floor(-0.005) is -1; the remainder rounds to 0
+        {eng::formatTimer(-0.3f), "0:00"},
         {eng::formatTimer(-5.0f), "-1:-05"},  // the pad is for digits, not the sign
         {eng::formatMinutesSeconds(2, 5), "2:05"},
         {eng::formatMinutesSeconds(0, -1), "0:-01"},
