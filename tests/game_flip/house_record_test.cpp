@@ -47,6 +47,22 @@ TEST_F(HouseWorld, PurchaseGeneratesFourOffersAndStartsTheDeadline) {
     EXPECT_TRUE(eng::Log::contains("Generate offer success"));
 }
 
+TEST_F(HouseWorld, ANewHouseKeepsNothingOfTheHouseItIsCopiedFrom) {
+    HouseBaseValueHolder* first = buy("hr3c2_100001", 100000);
+    panel->UpdateSpentNumber(4000);
+    first->singleRepairAmountValue = 350;
+    first->isExtraTimeAdded = true;
+    ASSERT_EQ(first->totalRepairsAmount, 4000);
+
+    HouseBaseValueHolder* second = buy("hr3c2_100002", 100000);
+    ASSERT_NE(second, first);
+    EXPECT_EQ(second->totalRepairsAmount, 0);
+    EXPECT_EQ(second->singleRepairAmountValue, 0);
+    EXPECT_FALSE(second->isExtraTimeAdded);
+    EXPECT_EQ(second->spentNumber, 100000);
+    EXPECT_EQ(first->totalRepairsAmount, 4000);  // the first keeps its own
+}
+
 TEST_F(HouseWorld, StorageKeyUsesThePositionWhenAdded) {
     HouseBaseValueHolder* last = nullptr;
     for (int i = 0; i < 12; ++i) last = buy("hr1c1_4000" + std::to_string(10 + i), 20000 + i);

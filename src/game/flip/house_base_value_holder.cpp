@@ -230,6 +230,10 @@ void HouseBaseValueHolder::CustomReset() {
     activeWorkerManagerBool.clear();
     activeWorkerManagerDic->clear();
     mainTimer = 0;
+    // A new house is a copy of an earlier one: its repairs and bought time are not this one's.
+    totalRepairsAmount = 0;
+    singleRepairAmountValue = 0;
+    isExtraTimeAdded = false;
     for (SpecsTimerType s : kSpecs) {
         SpecFields f = specFields(*this, s);
         *f.start = false;
