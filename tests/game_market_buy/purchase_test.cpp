@@ -143,6 +143,52 @@ TEST(HousePurchase, TheSecondHouseIsACopyOfTheTemplateAndBecomesCurrent) {
     EXPECT_EQ(s.gc->lastHousePrice, 120000);
 }
 
+// Sold houses left on screen (the only house sold, or "lasthouse" after a restart) go when the
+// next house is bought; the template stays for the houses after it.
+TEST(HousePurchase, TheNextPurchaseClearsEverySoldHouse) {
+    for (bool restarted : {false, true}) {
+        SCOPED_TRACE(restarted);
+        PurchaseScene s(restarted ? "sold-restart" : "sold-only");
+        s.g.wallet->cash = 10000000;
+        auto buyFirstEntry = [&] {
+            HouseAttributesLogic* e = s.shownEntries().at(0);
+            e->price = 100000;
+            e->BuyHouseButton();
+            s.sale->Press();
+            s.g.runFor(1);
+            return s.bought();
+        };
+        auto sellOnly = [&](HouseBaseValueHolder* h) {
+            ASSERT_EQ(s.panel->activeHouses.size(), 1u);
+            s.gc->RemoveHouse(h->houseID, 150000);
+            s.g.runFor(3);
+            ASSERT_TRUE(h->isSold);
+        };
+        if (restarted) {
+            eng::Json reply = {{"Data", {{"lasthouse", {{"Value", R"({"houseID":"hr5c4_111111","spentValue":1,"soldValue":2})"}}}}}};
+            s.gc->GetUserDataSuccess(reply);
+            ASSERT_TRUE(s.houseBase->GetComponent<HouseBaseValueHolder>()->isSold);
+        } else {
+            sellOnly(buyFirstEntry());
+        }
+        sellOnly(buyFirstEntry());  // a copy of the sold template
+        HouseBaseValueHolder* kept = buyFirstEntry();
+        ASSERT_TRUE(kept);
+        s.g.runFor(0.1);
+
+        int sold = 0, houses = 0;
+        for (auto* r : s.houseCanvasObject->GetComponentsInChildren<HouseBaseValueHolder>(true)) {
+            ++houses;
+            sold += r->isSold;
+        }
+        EXPECT_EQ(sold, 0);
+        EXPECT_EQ(houses, 1);
+        EXPECT_EQ(&kept->object(), s.houseBase);  // the template, given back empty, serves again
+        EXPECT_EQ(s.panel->activeHouses.size(), 1u);
+        EXPECT_EQ(s.currentID(), kept->houseID);
+    }
+}
+
 struct Delivered {
     int calls = 0;
     HouseObjectiveResult last;

@@ -384,15 +384,36 @@ void GameController::CustomPurchaseMoney(int32_t moneyCost, std::function<void()
 }
 
 void GameController::CleanSoldHouses() {
-    CurrentActiveHouses* panel = CurrentActiveHouses::Instance();
-    if (!panel) return;
-    std::vector<eng::Ref<eng::Object>> kept;
-    for (const auto& h : panel->activeHouses) {
-        HouseBaseValueHolder* record = h ? h->GetComponent<HouseBaseValueHolder>() : nullptr;
-        if (record && record->isSold) world().Destroy(h.get());
-        else kept.push_back(h);
+    // A sold house has usually left the houses in progress already (the only house stays on
+    // screen as SOLD, and so does "lasthouse" after a restart): every house object counts.
+    std::vector<HouseBaseValueHolder*> records;
+    if (houseBaseParent) records = houseBaseParent->GetComponentsInChildren<HouseBaseValueHolder>(true);
+    auto add = [&records](eng::Object* o) {
+        auto* record = o ? o->GetComponent<HouseBaseValueHolder>() : nullptr;
+        if (record && std::find(records.begin(), records.end(), record) == records.end()) records.push_back(record);
+    };
+    add(houseBase.get());
+    if (CurrentActiveHouses* panel = CurrentActiveHouses::Instance()) {
+        for (const auto& h : panel->activeHouses) add(h.get());
+        std::erase_if(panel->activeHouses, [](const eng::Ref<eng::Object>& h) {
+            const HouseBaseValueHolder* record = h ? h->GetComponent<HouseBaseValueHolder>() : nullptr;
+            return record && record->isSold;
+        });
     }
-    panel->activeHouses = std::move(kept);
+    for (HouseBaseValueHolder* record : records) {
+        if (!record->isSold) continue;
+        if (&record->object() != houseBase.get()) {
+            world().Destroy(&record->object());
+            continue;
+        }
+        // The template stays for the houses to come, empty again.
+        record->isSold = false;
+        record->isTemplate = true;
+        if (auto* image = record->object().GetComponent<eng::Image>()) {
+            image->sprite = eng::Picture();
+            image->setEnabled(false);
+        }
+    }
 }
 
 void GameController::Update() {
