@@ -135,7 +135,7 @@ TEST(MarketPrefabs, ListingDetailsAndPurposeWorkThroughTaps) {
     g.runFor(0.3);  // the popup has opened
     tap(w, "/Gameplay/Canvas/Purpose/HousePurpose/Select/RentButton");
     ASSERT_TRUE(w.find("/Gameplay/Canvas/Purpose/HousePurpose/Term")->activeSelf());
-    EXPECT_EQ(w.find("/Gameplay/Canvas/Purpose/HousePurpose/Term/Years")->GetComponent<eng::Text>()->text, "1 Year(s)");
+    EXPECT_EQ(w.find("/Gameplay/Canvas/Purpose/HousePurpose/Term/Years")->GetComponent<eng::Text>()->text, "1 year");
     tap(w, "/Gameplay/Canvas/Purpose/HousePurpose/Term/ConfirmButton");
     EXPECT_TRUE(g.logged("Choose term 1 Years "));
     g.runFor(1.0);

@@ -113,9 +113,9 @@ TEST(HousePurchase, RentingForThreeYearsMakesAHouseInProgress) {
     s.rent->Press();
     EXPECT_FALSE(s.select->activeSelf());
     ASSERT_TRUE(s.term->activeSelf());
-    EXPECT_EQ(s.purposeLogic->text_leaseTerm->text, "1 Year(s)");
+    EXPECT_EQ(s.purposeLogic->text_leaseTerm->text, "1 year");
     s.slider->SetCurrentLeaseTerm(3);
-    EXPECT_EQ(s.purposeLogic->text_leaseTerm->text, "3 Year(s)");
+    EXPECT_EQ(s.purposeLogic->text_leaseTerm->text, "3 years");
     s.confirm->Press();
     EXPECT_TRUE(s.g.logged("Choose term 3 Years "));
     ASSERT_TRUE(s.bought());

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/image.hpp"
+#include "engine/ui/layout.hpp"
 #include "engine/ui/layout_group.hpp"
 #include "engine/ui/text.hpp"
 #include "game/ui/content_fitter_helper.hpp"
@@ -16,6 +19,8 @@ namespace {
 
 // A 400 wide slider centred on the screen, with split 4.
 struct SliderTest : ::testing::Test {
+    // The 60 wide handle sits at the fill's end, held 30 inside each end of the track.
+    static float handleAt(int chosen) { return std::clamp(400 * (chosen / 4.0f) - 200, -170.0f, 170.0f); }
     uitest::UiWorld u;
     UIDragger* slider = nullptr;
     Object* handle = nullptr;
@@ -46,7 +51,7 @@ TEST_F(SliderTest, ShowingItSelectsTheFirstChoice) {
     EXPECT_EQ(slider->currentSelected, 1);
     EXPECT_EQ(changes, (std::vector<int>{1}));
     EXPECT_FLOAT_EQ(fill->fillAmount, 0.25f);
-    EXPECT_FLOAT_EQ(handle->localPosition.x, 400 * 0.25f - 200);
+    EXPECT_FLOAT_EQ(handle->localPosition.x, handleAt(1));
 }
 
 TEST_F(SliderTest, ATapPicksTheNearestChoiceWithHalvesToEven) {
@@ -62,7 +67,7 @@ TEST_F(SliderTest, ATapPicksTheNearestChoiceWithHalvesToEven) {
         u.tapAt({left + 400 * c.share, 960});
         EXPECT_EQ(slider->currentSelected, c.chosen) << c.share;
         EXPECT_FLOAT_EQ(fill->fillAmount, c.chosen / 4.0f) << c.share;
-        EXPECT_FLOAT_EQ(handle->localPosition.x, 400 * (c.chosen / 4.0f) - 200) << c.share;
+        EXPECT_FLOAT_EQ(handle->localPosition.x, handleAt(c.chosen)) << c.share;
         EXPECT_EQ(changes.back(), c.chosen);
     }
 }
@@ -81,6 +86,8 @@ TEST_F(SliderTest, DraggingFollowsTheFingerAndSettingClamps) {
 
     slider->SetCurrentLeaseTerm(9);
     EXPECT_EQ(slider->currentSelected, 4);
+    const Rect track = ui::worldRect(slider->object()), knob = ui::worldRect(*handle);
+    EXPECT_LE(knob.x + knob.w, track.x + track.w + 0.01f);
     slider->SetCurrentLeaseTerm(-3);
     EXPECT_EQ(slider->currentSelected, 1);
 }

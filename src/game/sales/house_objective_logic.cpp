@@ -60,7 +60,7 @@ void HouseObjectiveLogic::OnClick_ButtonRent() {
 }
 
 void HouseObjectiveLogic::OnLeaseTermChange(int numb) {
-    if (text_leaseTerm) text_leaseTerm->text = std::to_string(numb) + " Year(s)";
+    if (text_leaseTerm) text_leaseTerm->text = std::to_string(numb) + (numb == 1 ? " year" : " years");
 }
 
 void HouseObjectiveLogic::OnClick_ConfirmLeaseTerm() {

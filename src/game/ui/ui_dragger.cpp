@@ -20,7 +20,13 @@ void UIDragger::SetCurrentLeaseTerm(int select) {
     currentSelected = select;
     float share = static_cast<float>(select) / static_cast<float>(choices);
     float w = width();
-    if (handle) handle->localPosition.x = w * share - w / 2;
+    if (handle) {
+        // The handle rides the fill's end but never past the track's ends.
+        float scale = eng::ui::worldScale(object());
+        float half = scale > 0 ? eng::ui::worldRect(*handle).w / scale / 2 : 0;
+        float limit = std::max(w / 2 - half, 0.0f);
+        handle->localPosition.x = std::clamp(w * share - w / 2, -limit, limit);
+    }
     if (fill) fill->SetFillAmount(share);
     OnSelectionChanged.Invoke(currentSelected);
 }

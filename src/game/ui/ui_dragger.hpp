@@ -8,7 +8,7 @@
 namespace game {
 
 // The lease-term slider: choices 1 to `split`, picked by tapping or dragging along it. The
-// fill and the handle follow the choice.
+// fill and the handle follow the choice; the handle stays within the track.
 struct UIDragger : eng::Component, eng::ui::PointerDownHandler, eng::ui::PointerClickHandler, eng::ui::DragHandler {
     int split = 5;
     int currentSelected = 1;
