@@ -103,5 +103,56 @@ TEST(HouseValueUpdater, ARentHouseValueRefreshesAtMostEveryTwoSecondsAndOnlyWhen
     EXPECT_EQ(label->text, "changed elsewhere");  // same value: left alone
 }
 
+// The house screen names the house shown: its address, its place among the houses in
+// progress and its purpose, through purchases, moves and a sale.
+TEST(HouseScreenLabels, FollowTheCurrentHouseThroughPurchasesMovesAndSales) {
+    ListingScene s("house-labels");
+    eng::Object* panelObject = &s.panel->object();
+    s.panel->houseAddressText = s.label(panelObject, "Address");
+    s.panel->housePlaceText = s.label(panelObject, "Place");
+    s.panel->housePurposeText = s.label(panelObject, "Purpose");
+    const std::vector<std::string> keys{"hg1c1", "hg1c2", "hg1c3", "hg1c4"};
+    for (const auto& k : keys) s.pictureFor(k);
+    s.prediction->predictedValuesBuffer = keys;
+    s.tuning->numberOfHousesToPredict = 4;
+    s.gc->addressPool = {"12 Elm Street", "4 Oak Lane", "301 Birch Road", "77 Maple Avenue", "9 Cedar Court"};
+    s.g.wallet->cash = 10000000;
+    s.gc->BeginGameScene();
+
+    std::vector<std::string> addresses;
+    for (int i = 0; i < 3; ++i) {
+        HouseAttributesLogic* e = s.shownEntries().at(0);
+        addresses.push_back(e->houseAddress->text);
+        e->BuyHouseButton();
+        s.sale->Press();
+        s.g.runFor(1.0);
+        SCOPED_TRACE("bought " + std::to_string(i + 1));
+        EXPECT_EQ(s.panel->houseAddressText->text, addresses.back());
+        EXPECT_EQ(s.panel->housePlaceText->text, std::to_string(i + 1) + " / " + std::to_string(i + 1));
+        EXPECT_EQ(s.panel->housePurposeText->text, "FOR SALE");
+    }
+
+    s.gc->PreviousButton();
+    s.g.runFor(1.0);
+    EXPECT_EQ(s.panel->houseAddressText->text, addresses[1]);
+    EXPECT_EQ(s.panel->housePlaceText->text, "2 / 3");
+    s.rentals->rentHouses.push_back(RentHouse{s.currentID(), RentHouseStatus::FREE});
+    s.g.runFor(0.1);
+    EXPECT_EQ(s.panel->housePurposeText->text, "FOR RENT");
+
+    // Sold: shown as such, then the view moves on and the count drops.
+    s.gc->RemoveHouse(s.currentID(), 150000);
+    s.g.runFor(0.1);
+    EXPECT_EQ(s.panel->housePurposeText->text, "SOLD");
+    s.g.runFor(2.5);
+    EXPECT_EQ(s.panel->houseAddressText->text, addresses[0]);
+    EXPECT_EQ(s.panel->housePlaceText->text, "1 / 2");
+    EXPECT_EQ(s.panel->housePurposeText->text, "FOR SALE");
+    s.gc->NextButton();
+    s.g.runFor(1.0);
+    EXPECT_EQ(s.panel->houseAddressText->text, addresses[2]);
+    EXPECT_EQ(s.panel->housePlaceText->text, "2 / 2");
+}
+
 }  // namespace
 }  // namespace market_test

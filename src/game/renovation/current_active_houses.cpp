@@ -83,7 +83,10 @@ void CurrentActiveHouses::FillAllValues(eng::Object* _currentHouseObject, std::s
 
     currentHouseBaseValueHolderScript =
         _currentHouseObject ? _currentHouseObject->GetComponent<HouseBaseValueHolder>() : nullptr;
-    if (auto* r = current()) currentHouseIndex = r->houseIndex;
+    if (auto* r = current()) {
+        currentHouseIndex = r->houseIndex;
+        showWhichHouse(*r);
+    }
     UpdateWorkshopValues(paint, flooring, bathroom, kitchen, roof, curb, currentHouseIndex);
 
     cancel("testDelay");
@@ -168,10 +171,27 @@ void CurrentActiveHouses::UpdateValueNumber(int32_t _houseValue) {
 void CurrentActiveHouses::Update() {
     HouseBaseValueHolder* r = current();
     if (!r) return;
+    showWhichHouse(*r);
     driveRentedLook(*r);
     driveWorkshopTimers(*r);
     driveDeadlineEnd(*r);
     driveConstructionSound(*r);
+}
+
+// Refreshed every frame: purchases, sales and a purpose chosen after the house became current
+// all change these without making a house current again.
+void CurrentActiveHouses::showWhichHouse(const HouseBaseValueHolder& r) {
+    svc::SetText(houseAddressText.get(), r.houseAddress);
+    std::string place;
+    for (size_t i = 0; i < activeHouses.size(); ++i)
+        if (activeHouses[i].get() == &r.object()) {
+            place = std::to_string(i + 1) + " / " + std::to_string(activeHouses.size());
+            break;
+        }
+    svc::SetText(housePlaceText.get(), place);
+    auto* rent = PlayerRentHouseLogic::Instance();
+    const bool forRent = rent && rent->IsThisHouseForRent(r.houseID);
+    svc::SetText(housePurposeText.get(), r.isSold ? "SOLD" : forRent ? "FOR RENT" : "FOR SALE");
 }
 
 void CurrentActiveHouses::driveRentedLook(HouseBaseValueHolder& r) {
@@ -379,6 +399,9 @@ void CurrentActiveHouses::describe(eng::Describe<CurrentActiveHouses>& d) {
     d.field("houseValueText", &C::houseValueText);
     d.field("houseValueTextText", &C::houseValueTextText);
     d.field("houseSpentText", &C::houseSpentText);
+    d.field("houseAddressText", &C::houseAddressText);
+    d.field("housePlaceText", &C::housePlaceText);
+    d.field("housePurposeText", &C::housePurposeText);
     d.field("workshopScreen", &C::workshopScreen);
     d.field("houseWorkShopLogicScript", &C::houseWorkShopLogicScript);
     d.field("openHouseScreen", &C::openHouseScreen);

@@ -63,6 +63,8 @@ public:
     eng::Ref<eng::Image> timerBackground;
     eng::Picture defaultTimerBackground, timerBackgroundRed;
     eng::Ref<eng::Text> houseValueText, houseValueTextText, houseSpentText;
+    // Which house this is: its address, its place among the houses in progress, its purpose.
+    eng::Ref<eng::Text> houseAddressText, housePlaceText, housePurposeText;
     eng::Ref<eng::Object> workshopScreen;
     eng::Ref<HouseWorkshopLogic> houseWorkShopLogicScript;
     eng::Ref<eng::Object> openHouseScreen;
@@ -117,6 +119,7 @@ public:
 
 private:
     HouseBaseValueHolder* current() const { return currentHouseBaseValueHolderScript.get(); }
+    void showWhichHouse(const HouseBaseValueHolder& r);
     void driveRentedLook(HouseBaseValueHolder& r);
     void driveWorkshopTimers(HouseBaseValueHolder& r);
     void driveDeadlineEnd(HouseBaseValueHolder& r);
