@@ -22,6 +22,8 @@ const char* errorName(ErrorCode code) {
         case ErrorCode::NotFound: return "NotFound";
         case ErrorCode::SocialAccountAlreadyLinked: return "SocialAccountAlreadyLinked";
         case ErrorCode::InvalidRecoveryToken: return "InvalidRecoveryToken";
+        case ErrorCode::TooManySignInAttempts: return "TooManySignInAttempts";
+        case ErrorCode::AccountHasEmail: return "AccountHasEmail";
     }
     return "Unknown";
 }

@@ -26,6 +26,8 @@ enum class ErrorCode : int {
     NotFound = 2011,              // content key, catalog, server function
     SocialAccountAlreadyLinked = 2012,
     InvalidRecoveryToken = 2013,
+    TooManySignInAttempts = 2014,  // failed e-mail sign-ins passed a limit; wait and retry
+    AccountHasEmail = 2015,        // the account already signs in with an e-mail address
 };
 
 const char* errorName(ErrorCode code);

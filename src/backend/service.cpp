@@ -11,6 +11,7 @@ const std::map<std::string, Service::Entry>& Service::table() {
         {"SilentlyAuthenticate", {&Service::silentlyAuthenticate, false}},
         {"LoginWithEmail", {&Service::loginWithEmail, false}},
         {"SignUpWithEmail", {&Service::signUpWithEmail, false}},
+        {"AddUsernamePassword", {&Service::addUsernamePassword, true}},
         {"ForgotPassword", {&Service::forgotPassword, false}},
         {"ResetPassword", {&Service::resetPassword, false}},
         {"LoginPlayfabWithFacebook", {&Service::loginWithSocial, false}},
@@ -52,18 +53,19 @@ Service::Service(Store& store, ServiceSettings settings, Clock clock)
     seedCatalog();
 }
 
-Json Service::call(const std::string& operation, const Json& args, const std::string& sessionTicket) {
+Json Service::call(const std::string& operation, const Json& args, const CallContext& context) {
     const auto it = table().find(operation);
     if (it == table().end()) throw ServiceError(ErrorCode::UnknownOperation, "unknown operation " + operation);
     Caller caller;
-    if (it->second.needsSession) caller = authenticate(sessionTicket);
+    if (it->second.needsSession) caller = authenticate(context.sessionTicket);
+    caller.address = context.remoteAddress;
     return (this->*it->second.handler)(args, caller);
 }
 
-Outcome Service::handle(const std::string& operation, const Json& args, const std::string& sessionTicket) noexcept {
+Outcome Service::handle(const std::string& operation, const Json& args, const CallContext& context) noexcept {
     Outcome out;
     try {
-        out.result = call(operation, args, sessionTicket);
+        out.result = call(operation, args, context);
         out.ok = true;
         return out;
     } catch (const ServiceError& e) {
@@ -91,7 +93,7 @@ Service::Caller Service::authenticate(const std::string& sessionTicket) {
     if (sessionTicket.empty()) throw ServiceError(ErrorCode::NotAuthenticated, "no session ticket");
     const auto player = store_.sessionPlayer(tokenDigest(sessionTicket), clock_());
     if (!player) throw ServiceError(ErrorCode::NotAuthenticated, "the session ticket is unknown or expired");
-    return Caller{*player};
+    return Caller{*player, ""};
 }
 
 void Service::checkTitle(const Json& args) const {

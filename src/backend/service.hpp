@@ -20,6 +20,15 @@ struct Outcome {
     std::string errorMessage;
 };
 
+// Who is calling: the session ticket the request carried and the caller's network address.
+// In-process callers give loopback; an HTTP server gives the peer it serves.
+struct CallContext {
+    std::string sessionTicket;
+    std::string remoteAddress;
+};
+
+inline constexpr const char* kLoopbackAddress = "127.0.0.1";
+
 // The game backend: one entry for every operation the game's client sends. Operation
 // names and parameter names are the interface; see operations() for the list.
 class Service {
@@ -27,9 +36,13 @@ public:
     Service(Store& store, ServiceSettings settings, Clock clock = systemNowMs);
 
     // The reply of one operation; throws ServiceError for every refusal.
-    Json call(const std::string& operation, const Json& args, const std::string& sessionTicket);
+    Json call(const std::string& operation, const Json& args, const CallContext& context);
+    // As an in-process caller, from loopback.
+    Json call(const std::string& operation, const Json& args, const std::string& sessionTicket) {
+        return call(operation, args, CallContext{sessionTicket, kLoopbackAddress});
+    }
     // As call, but never throws: storage failures become ServiceUnavailable.
-    Outcome handle(const std::string& operation, const Json& args, const std::string& sessionTicket) noexcept;
+    Outcome handle(const std::string& operation, const Json& args, const CallContext& context) noexcept;
 
     // Names of the operations and whether each needs a session ticket.
     static const std::map<std::string, bool>& operations();
@@ -49,7 +62,8 @@ public:
 
 private:
     struct Caller {
-        std::string playerId;
+        std::string playerId;  // empty for operations without a session
+        std::string address;
     };
     using Handler = Json (Service::*)(const Json& args, const Caller& caller);
     struct Entry {
@@ -65,12 +79,16 @@ private:
     PlayerRecord createAccount(NewPlayer player, bool& created);
     std::string identityFromToken(const std::string& accessToken);
     void log(std::string_view line) const;
+    // Refuses a sign-in while the scope has the given number of recent failures.
+    void checkSignInLimit(const std::string& scope, std::size_t limit);
+    void noteSignInFailure(const std::string& scope);
     void seedCatalog();
 
     // Accounts
     Json silentlyAuthenticate(const Json& args, const Caller&);
     Json loginWithEmail(const Json& args, const Caller&);
     Json signUpWithEmail(const Json& args, const Caller&);
+    Json addUsernamePassword(const Json& args, const Caller& caller);
     Json forgotPassword(const Json& args, const Caller&);
     Json resetPassword(const Json& args, const Caller&);
     Json loginWithSocial(const Json& args, const Caller&);

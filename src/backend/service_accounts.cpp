@@ -1,4 +1,6 @@
 // Accounts: device, e-mail and social sign-in, registration, recovery, profile fields.
+#include <algorithm>
+
 #include "backend/args.hpp"
 #include "backend/secrets.hpp"
 #include "backend/service.hpp"
@@ -23,17 +25,52 @@ Json Service::silentlyAuthenticate(const Json& args, const Caller&) {
     return signInReply(player, created);
 }
 
-Json Service::loginWithEmail(const Json& args, const Caller&) {
+void Service::checkSignInLimit(const std::string& scope, std::size_t limit) {
+    const std::int64_t window = settings_.failedSignInWindowSeconds * 1000;
+    const std::int64_t now = clock_();
+    const auto failures = store_.signInFailuresAfter(scope, now - window);
+    if (limit == 0 || failures.size() < limit) return;
+    // Free again once enough of the failures have left the window.
+    const std::int64_t waitMs = failures[failures.size() - limit] + window - now;
+    const std::int64_t minutes = std::max<std::int64_t>(1, (waitMs + 59'999) / 60'000);
+    throw ServiceError(ErrorCode::TooManySignInAttempts,
+                       "Too many failed sign-ins. Please try again in " + std::to_string(minutes) +
+                           (minutes == 1 ? " minute." : " minutes."));
+}
+
+void Service::noteSignInFailure(const std::string& scope) {
+    const std::int64_t now = clock_();
+    store_.addSignInFailure(scope, now, now - settings_.failedSignInWindowSeconds * 1000);
+}
+
+namespace {
+std::string accountScope(const std::string& playerId) { return "player:" + playerId; }
+std::string addressScope(const std::string& address) { return "address:" + address; }
+}  // namespace
+
+Json Service::loginWithEmail(const Json& args, const Caller& caller) {
     checkTitle(args);
     const Args a(args);
     const std::string email = a.text("email");
     const auto password = a.find("password");
     checkEmail(email);
     if (!password || !password->is_string() || password->get<std::string>().empty()) invalid("password is required");
+    // Limits are checked before any hashing, so a guesser also costs us nothing past them.
+    const std::string fromAddress = addressScope(caller.address);
+    checkSignInLimit(fromAddress, settings_.maxFailedSignInsPerAddress);
     const auto player = store_.playerByEmail(email);
-    if (!player) throw ServiceError(ErrorCode::AccountNotFound, "no account for this e-mail address");
-    if (player->passwordHash.empty() || !verifyPassword(password->get<std::string>(), player->passwordHash))
+    if (!player) {
+        noteSignInFailure(fromAddress);  // probing for addresses counts too
+        throw ServiceError(ErrorCode::AccountNotFound, "no account for this e-mail address");
+    }
+    const std::string ofAccount = accountScope(player->id);
+    checkSignInLimit(ofAccount, settings_.maxFailedSignInsPerAccount);
+    if (player->passwordHash.empty() || !verifyPassword(password->get<std::string>(), player->passwordHash)) {
+        noteSignInFailure(fromAddress);
+        noteSignInFailure(ofAccount);
         throw ServiceError(ErrorCode::InvalidCredentials, "the e-mail address or the password is wrong");
+    }
+    store_.clearSignInFailures(ofAccount);
     return signInReply(*player, false);
 }
 
@@ -58,6 +95,33 @@ Json Service::signUpWithEmail(const Json& args, const Caller&) {
     bool created = false;
     const PlayerRecord player = createAccount(fresh, created);
     return signInReply(player, created);
+}
+
+// Registration of a player who is signed in already (by device, say): the same account gets
+// the e-mail sign-in, so nothing it has is left behind on another account.
+Json Service::addUsernamePassword(const Json& args, const Caller& caller) {
+    const Args a(args);
+    const std::string email = a.text("email");
+    const std::string username = a.text("username");
+    const auto password = a.find("password");
+    checkEmail(email);
+    checkDisplayName(settings_, username);
+    if (!password || !password->is_string()) invalid("password is required");
+    checkPassword(settings_, password->get<std::string>());
+    const auto me = store_.playerById(caller.playerId);
+    if (me && !me->email.empty())
+        throw ServiceError(ErrorCode::AccountHasEmail, "this account already signs in with an e-mail address");
+    if (store_.playerByEmail(email))
+        throw ServiceError(ErrorCode::EmailAddressNotAvailable, "the e-mail address is taken");
+    const std::string hash = hashPassword(password->get<std::string>(), settings_.passwordHashStrength,
+                                          settings_.passwordOpsLimit, settings_.passwordMemLimit);
+    switch (store_.addEmailSignIn(caller.playerId, email, hash, username)) {
+        case Conflict::None: break;
+        case Conflict::DisplayName: throw ServiceError(ErrorCode::NameNotAvailable, "the name is taken");
+        default: throw ServiceError(ErrorCode::EmailAddressNotAvailable, "the e-mail address is taken");
+    }
+    log("e-mail sign-in added to " + caller.playerId);
+    return Json{{"Username", username}};
 }
 
 Json Service::forgotPassword(const Json& args, const Caller&) {
@@ -90,8 +154,10 @@ Json Service::resetPassword(const Json& args, const Caller&) {
     checkPassword(settings_, password->get<std::string>());
     const auto player = store_.takeRecoveryToken(tokenDigest(token), clock_());
     if (!player) throw ServiceError(ErrorCode::InvalidRecoveryToken, "the recovery code is unknown or expired");
+    // Ends every session: whoever knew the old password is signed out too.
     store_.setPasswordHash(*player, hashPassword(password->get<std::string>(), settings_.passwordHashStrength,
                                                  settings_.passwordOpsLimit, settings_.passwordMemLimit));
+    store_.clearSignInFailures(accountScope(*player));
     return Json::object();
 }
 

@@ -26,9 +26,11 @@ Json Service::getUserData(const Json& args, const Caller& caller) {
     const bool othersOnly = owner != caller.playerId;
     Json data = Json::object();
     for (const auto& e : store_.readData(owner, keys)) {
-        if (othersOnly && e.permission != Permission::Public) continue;
+        // Personal keys an older client wrote public are private all the same.
+        const Permission permission = settings_.privateDataKeys.count(e.key) ? Permission::Private : e.permission;
+        if (othersOnly && permission != Permission::Public) continue;
         data[e.key] = Json{{"Value", e.value}, {"LastUpdated", formatUtcMs(e.updatedMs)},
-                           {"Permission", permissionName(e.permission)}};
+                           {"Permission", permissionName(permission)}};
     }
     return Json{{"Data", data}};
 }

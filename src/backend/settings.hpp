@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 
 namespace backend {
@@ -41,6 +42,16 @@ struct ServiceSettings {
     std::int64_t sessionLifetimeSeconds = 24 * 3600;
     std::int64_t socialTokenLifetimeSeconds = 60 * 24 * 3600;
     std::int64_t recoveryTokenLifetimeSeconds = 3600;
+
+    // Failed e-mail sign-ins allowed within the window, for one account and for one caller
+    // address; past either, sign-ins are refused until enough failures have left the window.
+    // Zero turns a limit off.
+    std::size_t maxFailedSignInsPerAccount = 5;
+    std::size_t maxFailedSignInsPerAddress = 20;
+    std::int64_t failedSignInWindowSeconds = 15 * 60;
+
+    // Personal data: only the owner reads these keys, whatever permission they were written with.
+    std::set<std::string> privateDataKeys{"Email", "Facebook Email"};
 
     PasswordHashStrength passwordHashStrength = PasswordHashStrength::Interactive;
     // Argon2id work per password; zero takes the values of passwordHashStrength.

@@ -44,6 +44,10 @@ CREATE TABLE IF NOT EXISTS players (
 CREATE TABLE IF NOT EXISTS sessions (
   digest TEXT PRIMARY KEY, player_id TEXT NOT NULL, expires_ms INTEGER NOT NULL
 ) WITHOUT ROWID;
+CREATE INDEX IF NOT EXISTS sessions_player ON sessions (player_id);
+CREATE TABLE IF NOT EXISTS sign_in_failures (scope TEXT NOT NULL, at_ms INTEGER NOT NULL);
+CREATE INDEX IF NOT EXISTS sign_in_failures_scope ON sign_in_failures (scope, at_ms);
+CREATE INDEX IF NOT EXISTS sign_in_failures_at ON sign_in_failures (at_ms);
 CREATE TABLE IF NOT EXISTS player_data (
   player_id TEXT NOT NULL, key TEXT NOT NULL, value TEXT NOT NULL, updated_ms INTEGER NOT NULL,
   public INTEGER NOT NULL, PRIMARY KEY (player_id, key)
@@ -313,8 +317,29 @@ void SqliteStore::setAvatarUrl(const std::string& playerId, const std::string& u
 
 void SqliteStore::setPasswordHash(const std::string& playerId, const std::string& hash) {
     std::lock_guard lock(mutex_);
-    Use s{prepare("UPDATE players SET password_hash = ?2 WHERE id = ?1")};
-    s->bind(1, playerId).bind(2, hash).run();
+    Transaction tx(db_);
+    {
+        Use s{prepare("UPDATE players SET password_hash = ?2 WHERE id = ?1")};
+        s->bind(1, playerId).bind(2, hash).run();
+    }
+    Use s{prepare("DELETE FROM sessions WHERE player_id = ?1")};
+    s->bind(1, playerId).run();
+    tx.commit();
+}
+
+Conflict SqliteStore::addEmailSignIn(const std::string& playerId, const std::string& email,
+                                     const std::string& passwordHash, const std::string& displayName) {
+    std::lock_guard lock(mutex_);
+    try {
+        Use s{prepare(
+            "UPDATE players SET email = ?2, email_fold = ?3, password_hash = ?4, display_name = ?5, name_fold = ?6 "
+            "WHERE id = ?1 AND email_fold IS NULL")};
+        s->bind(1, playerId).bind(2, email).bind(3, foldCase(email)).bind(4, passwordHash);
+        s->bind(5, displayName).bind(6, foldCase(displayName)).run();
+    } catch (const Statement::ConstraintFailed&) {
+        return conflictFrom(db_);
+    }
+    return sqlite3_changes(db_) == 1 ? Conflict::None : Conflict::Email;
 }
 
 void SqliteStore::setCountryCode(const std::string& playerId, const std::string& code) {
@@ -362,6 +387,36 @@ void SqliteStore::dropExpiredSessions(std::int64_t nowMs) {
     std::lock_guard lock(mutex_);
     Use s{prepare("DELETE FROM sessions WHERE expires_ms <= ?1")};
     s->bind(1, nowMs).run();
+}
+
+// ---- failed sign-ins
+
+void SqliteStore::addSignInFailure(const std::string& scope, std::int64_t nowMs, std::int64_t forgetUntilMs) {
+    std::lock_guard lock(mutex_);
+    Transaction tx(db_);
+    {
+        // Of every scope, so addresses that tried once long ago do not pile up.
+        Use s{prepare("DELETE FROM sign_in_failures WHERE at_ms <= ?1")};
+        s->bind(1, forgetUntilMs).run();
+    }
+    Use s{prepare("INSERT INTO sign_in_failures (scope, at_ms) VALUES (?1, ?2)")};
+    s->bind(1, scope).bind(2, nowMs).run();
+    tx.commit();
+}
+
+std::vector<std::int64_t> SqliteStore::signInFailuresAfter(const std::string& scope, std::int64_t afterMs) {
+    std::lock_guard lock(mutex_);
+    Use s{prepare("SELECT at_ms FROM sign_in_failures WHERE scope = ?1 AND at_ms > ?2 ORDER BY at_ms")};
+    s->bind(1, scope).bind(2, afterMs);
+    std::vector<std::int64_t> times;
+    while (s->step()) times.push_back(s->integer(0));
+    return times;
+}
+
+void SqliteStore::clearSignInFailures(const std::string& scope) {
+    std::lock_guard lock(mutex_);
+    Use s{prepare("DELETE FROM sign_in_failures WHERE scope = ?1")};
+    s->bind(1, scope).run();
 }
 
 // ---- player data

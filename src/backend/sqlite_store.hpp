@@ -30,12 +30,18 @@ public:
     Conflict setDisplayName(const std::string& playerId, const std::string& name) override;
     void setAvatarUrl(const std::string& playerId, const std::string& url) override;
     void setPasswordHash(const std::string& playerId, const std::string& hash) override;
+    Conflict addEmailSignIn(const std::string& playerId, const std::string& email, const std::string& passwordHash,
+                            const std::string& displayName) override;
     void setCountryCode(const std::string& playerId, const std::string& code) override;
     Conflict linkSocial(const std::string& playerId, const std::string& socialId, bool force) override;
 
     void putSession(const std::string& digest, const std::string& playerId, std::int64_t expiresMs) override;
     std::optional<std::string> sessionPlayer(const std::string& digest, std::int64_t nowMs) override;
     void dropExpiredSessions(std::int64_t nowMs) override;
+
+    void addSignInFailure(const std::string& scope, std::int64_t nowMs, std::int64_t forgetUntilMs) override;
+    std::vector<std::int64_t> signInFailuresAfter(const std::string& scope, std::int64_t afterMs) override;
+    void clearSignInFailures(const std::string& scope) override;
 
     std::vector<DataEntry> readData(const std::string& playerId,
                                     const std::optional<std::vector<std::string>>& keys) override;

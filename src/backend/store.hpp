@@ -104,7 +104,13 @@ public:
     virtual std::vector<PlayerRecord> playersBySocial(const std::vector<std::string>& socialIds) = 0;
     virtual Conflict setDisplayName(const std::string& playerId, const std::string& name) = 0;  // case-insensitive unique
     virtual void setAvatarUrl(const std::string& playerId, const std::string& url) = 0;
+    // A new password also ends every session of the player, in the same step.
     virtual void setPasswordHash(const std::string& playerId, const std::string& hash) = 0;
+    // Gives an account without an e-mail sign-in its address, password and display name.
+    // Email when the address is another player's or this one has an address already,
+    // DisplayName when another player has the name; nothing changes then.
+    virtual Conflict addEmailSignIn(const std::string& playerId, const std::string& email,
+                                    const std::string& passwordHash, const std::string& displayName) = 0;
     virtual void setCountryCode(const std::string& playerId, const std::string& code) = 0;
     // Links the identity to the player. When another player holds it: with force the link
     // moves here, without it nothing changes and Social is answered.
@@ -114,6 +120,13 @@ public:
     virtual void putSession(const std::string& digest, const std::string& playerId, std::int64_t expiresMs) = 0;
     virtual std::optional<std::string> sessionPlayer(const std::string& digest, std::int64_t nowMs) = 0;
     virtual void dropExpiredSessions(std::int64_t nowMs) = 0;
+
+    // Failed sign-ins by scope (an account or a caller's address). Adding one forgets every
+    // failure, of any scope, made at or before forgetUntilMs.
+    virtual void addSignInFailure(const std::string& scope, std::int64_t nowMs, std::int64_t forgetUntilMs) = 0;
+    // Times of the scope's failures after afterMs, oldest first.
+    virtual std::vector<std::int64_t> signInFailuresAfter(const std::string& scope, std::int64_t afterMs) = 0;
+    virtual void clearSignInFailures(const std::string& scope) = 0;
 
     // Player data
     virtual std::vector<DataEntry> readData(const std::string& playerId,

@@ -127,6 +127,136 @@ TEST_F(Accounts, RecoveryCodesExpire) {
     EXPECT_EQ(fails("ResetPassword", {{"token", m.str()}, {"password", "new-secret"}}), kInvalidRecoveryToken);
 }
 
+TEST_F(Accounts, PasswordResetEndsEverySessionOfTheAccountOnly) {
+    const std::string registered = signUp("Jonathan Smith", "jon@example.com", "secret-pw")["SessionTicket"];
+    const Json login = {{"titleId", "flipstead"}, {"email", "jon@example.com"}, {"password", "secret-pw"}};
+    const std::string elsewhere = ok("LoginWithEmail", login)["SessionTicket"];
+    const Session other = device("dev-other");
+
+    ok("ForgotPassword", {{"titleId", "flipstead"}, {"email", "jon@example.com"}});
+    std::smatch m;
+    const std::string body = service->outbox().at(0).body;
+    ASSERT_TRUE(std::regex_search(body, m, std::regex("[A-Za-z0-9_-]{43}")));
+    ok("ResetPassword", {{"token", m.str()}, {"password", "new-secret"}});
+
+    for (const std::string& ticket : {registered, elsewhere})
+        EXPECT_EQ(fails("GetServerTime", {}, ticket), kNotAuthenticated);
+    ok("GetServerTime", {}, other.ticket);
+    Json again = login;
+    again["password"] = "new-secret";
+    ok("GetServerTime", {}, ok("LoginWithEmail", again)["SessionTicket"]);
+}
+
+// Registering while signed in (by device, say) must keep the player's progress.
+TEST_F(Accounts, RegistrationOfASignedInPlayerAddsTheEmailToItsOwnAccount) {
+    const Session s = device("dev-1");
+    ok("UpdateUserData", {{"data", {{"level", "7"}}}}, s.ticket);
+    ok("SubtractUserCurrency", {{"amount", 1000}, {"currency", "CH"}}, s.ticket);
+
+    const Json added = ok("AddUsernamePassword",
+                          {{"username", "Jonathan"}, {"email", "Jon@Example.com"}, {"password", "secret-pw"}}, s.ticket);
+    EXPECT_EQ(added["Username"], "Jonathan");
+    EXPECT_EQ(store->playerById(s.playerId)->displayName, "Jonathan");
+    ok("GetServerTime", {}, s.ticket);  // the running session goes on
+
+    const Json login = ok("LoginWithEmail", {{"titleId", "flipstead"}, {"email", "jon@example.com"}, {"password", "secret-pw"}});
+    EXPECT_EQ(login["PlayFabId"], s.playerId);
+    const std::string ticket = login["SessionTicket"];
+    EXPECT_EQ(ok("GetUserData", {{"getKeys", nullptr}}, ticket)["Data"]["level"]["Value"], "7");
+    EXPECT_EQ(ok("FetchPlayerInventoryAndCurrencies", {}, ticket)["VirtualCurrency"]["CH"], 249000);
+    EXPECT_EQ(device("dev-1").playerId, s.playerId);  // the device still reaches it
+}
+
+TEST_F(Accounts, AddingAnEmailSignInRefusals) {
+    signUp("Taken Name", "taken@example.com", "secret-pw");
+    const Session s = device("dev-1");
+    struct Case {
+        const char* what;
+        const char* name;
+        const char* email;
+        const char* password;
+        int code;
+    };
+    const Case cases[] = {
+        {"e-mail of another account", "Jonathan", "TAKEN@example.com", "secret-pw", kEmailTaken},
+        {"name of another account", "taken name", "jon@example.com", "secret-pw", kNameTaken},
+        {"malformed e-mail", "Jonathan", "jon@", "secret-pw", kInvalidParams},
+        {"short password", "Jonathan", "jon@example.com", "12345", kInvalidParams},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fails("AddUsernamePassword", {{"username", c.name}, {"email", c.email}, {"password", c.password}},
+                        s.ticket),
+                  c.code)
+            << c.what;
+    EXPECT_TRUE(store->playerById(s.playerId)->email.empty());
+    EXPECT_TRUE(store->playerById(s.playerId)->displayName.empty());
+
+    const Json good = {{"username", "Jonathan"}, {"email", "jon@example.com"}, {"password", "secret-pw"}};
+    EXPECT_EQ(fails("AddUsernamePassword", good, ""), kNotAuthenticated);
+    ok("AddUsernamePassword", good, s.ticket);
+    Json second = good;
+    second["email"] = "other@example.com";
+    EXPECT_EQ(fails("AddUsernamePassword", second, s.ticket), kAccountHasEmail);
+    EXPECT_EQ(store->playerById(s.playerId)->email, "jon@example.com");
+}
+
+TEST_F(Accounts, FailedEmailSignInsAreLimitedPerAccountAndPerAddress) {
+    ServiceSettings limits = defaultSettings();
+    limits.maxFailedSignInsPerAccount = 3;
+    limits.maxFailedSignInsPerAddress = 5;
+    limits.failedSignInWindowSeconds = 600;
+    rebuild(limits);
+    signUp("Jonathan Smith", "jon@example.com", "secret-pw");
+    signUp("Kim Park", "kim@example.com", "secret-pw");
+    auto login = [&](const char* email, const char* password, const char* from) {
+        address = from;
+        return fails("LoginWithEmail", {{"titleId", "flipstead"}, {"email", email}, {"password", password}});
+    };
+
+    // One account: the limit holds against the right password and from any address.
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(login("jon@example.com", "guess", "10.0.0.1"), kInvalidCredentials);
+    EXPECT_EQ(login("jon@example.com", "secret-pw", "10.0.0.1"), kTooManySignIns);
+    EXPECT_EQ(login("jon@example.com", "secret-pw", "10.0.0.2"), kTooManySignIns);
+    const Outcome refused = service->handle(
+        "LoginWithEmail", {{"titleId", "flipstead"}, {"email", "jon@example.com"}, {"password", "secret-pw"}},
+        {"", "10.0.0.2"});
+    EXPECT_EQ(refused.errorMessage, "Too many failed sign-ins. Please try again in 10 minutes.");
+    EXPECT_EQ(login("kim@example.com", "secret-pw", "10.0.0.2"), 0);  // other accounts are not held
+
+    nowMs += 600'000;
+    EXPECT_EQ(login("jon@example.com", "secret-pw", "10.0.0.2"), 0);
+    // A success starts the count again.
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(login("jon@example.com", "guess", "10.0.0.2"), kInvalidCredentials);
+    EXPECT_EQ(login("jon@example.com", "secret-pw", "10.0.0.2"), 0);
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(login("jon@example.com", "guess", "10.0.0.2"), kInvalidCredentials);
+    EXPECT_EQ(login("jon@example.com", "secret-pw", "10.0.0.2"), 0);
+
+    // One address: guesses over many accounts, unknown addresses among them, add up.
+    nowMs += 600'000;
+    EXPECT_EQ(login("nobody@example.com", "guess", "10.0.0.3"), kAccountNotFound);
+    EXPECT_EQ(login("kim@example.com", "guess", "10.0.0.3"), kInvalidCredentials);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(login(("nobody" + std::to_string(i) + "@example.com").c_str(), "guess", "10.0.0.3"), kAccountNotFound);
+    EXPECT_EQ(login("jon@example.com", "secret-pw", "10.0.0.3"), kTooManySignIns);
+    EXPECT_EQ(login("jon@example.com", "secret-pw", "10.0.0.4"), 0);
+}
+
+TEST_F(Accounts, PasswordResetLiftsTheAccountsSignInLimit) {
+    signUp("Jonathan Smith", "jon@example.com", "secret-pw");
+    const Json wrong = {{"titleId", "flipstead"}, {"email", "jon@example.com"}, {"password", "guess"}};
+    for (std::size_t i = 0; i < service->settings().maxFailedSignInsPerAccount; ++i)
+        EXPECT_EQ(fails("LoginWithEmail", wrong), kInvalidCredentials);
+    EXPECT_EQ(fails("LoginWithEmail", wrong), kTooManySignIns);
+
+    ok("ForgotPassword", {{"titleId", "flipstead"}, {"email", "jon@example.com"}});
+    std::smatch m;
+    const std::string body = service->outbox().at(0).body;
+    ASSERT_TRUE(std::regex_search(body, m, std::regex("[A-Za-z0-9_-]{43}")));
+    ok("ResetPassword", {{"token", m.str()}, {"password", "new-secret"}});
+    address = "10.0.0.9";  // the guesses above also count against loopback
+    ok("LoginWithEmail", {{"titleId", "flipstead"}, {"email", "jon@example.com"}, {"password", "new-secret"}});
+}
+
 TEST_F(Accounts, SessionTicketsAreCheckedStoredHashedAndExpire) {
     const Session s = device("dev-1");
     EXPECT_EQ(fails("GetServerTime", {}, ""), kNotAuthenticated);

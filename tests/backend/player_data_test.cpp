@@ -91,6 +91,23 @@ TEST_F(PlayerData, OthersReadOnlyPublicKeysAndNeverWrite) {
     EXPECT_EQ(all(other)["shown"]["Value"], "mine");
 }
 
+// Player ids come with every leaderboard row, so personal data must stay with its owner
+// even where an older client wrote it public.
+TEST_F(PlayerData, OthersNeverReadPersonalKeys) {
+    update({{"Email", "me@example.com"}, {"Facebook Email", "me@social.example"}, {"level", "4"}});
+    const Session other = device("dev-other");
+    for (const Json& keys : {Json(nullptr), Json::array({"Email", "Facebook Email", "level"})}) {
+        const Json seen = ok("GetUserData", {{"playFabId", me.playerId}, {"getKeys", keys}}, other.ticket)["Data"];
+        EXPECT_FALSE(seen.contains("Email")) << keys;
+        EXPECT_FALSE(seen.contains("Facebook Email")) << keys;
+        EXPECT_TRUE(seen.contains("level")) << keys;
+    }
+    for (const char* key : {"Email", "Facebook Email"}) {
+        EXPECT_FALSE(all(me)[key]["Value"].get<std::string>().empty()) << key;
+        EXPECT_EQ(all(me)[key]["Permission"], "Private") << key;
+    }
+}
+
 TEST_F(PlayerData, PermissionDefaultsToPrivate) {
     ok("UpdateUserData", {{"data", {{"k", "v"}}}}, me.ticket);
     EXPECT_EQ(all(me)["k"]["Permission"], "Private");

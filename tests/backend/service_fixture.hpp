@@ -28,14 +28,14 @@ protected:
     }
 
     Json ok(const std::string& op, const Json& args, const std::string& ticket = "") {
-        const Outcome out = service->handle(op, args, ticket);
+        const Outcome out = service->handle(op, args, {ticket, address});
         EXPECT_TRUE(out.ok) << op << " failed: " << out.errorCode << " " << out.errorMessage;
         return out.result;
     }
 
     // The error code of a call that must fail (0 when it succeeded).
     int fails(const std::string& op, const Json& args, const std::string& ticket = "") {
-        const Outcome out = service->handle(op, args, ticket);
+        const Outcome out = service->handle(op, args, {ticket, address});
         return out.ok ? 0 : out.errorCode;
     }
 
@@ -52,6 +52,7 @@ protected:
     }
 
     std::int64_t nowMs = 1'700'000'000'000;
+    std::string address = kLoopbackAddress;  // where the calls come from
     std::unique_ptr<SqliteStore> store;
     std::unique_ptr<Service> service;
 };
@@ -60,6 +61,6 @@ constexpr int kInvalidParams = 1000, kAccountNotFound = 1001, kEmailTaken = 1006
 constexpr int kNotAuthenticated = 2001, kTooManyKeys = 2002, kKeyTooLong = 2003, kValueTooLong = 2004,
               kDataTooLarge = 2005, kInsufficientRights = 2006, kInvalidCredentials = 2007, kInvalidSocialToken = 2008,
               kOutOfRange = 2009, kUnknownOperation = 2010, kNotFound = 2011, kAlreadyLinked = 2012,
-              kInvalidRecoveryToken = 2013;
+              kInvalidRecoveryToken = 2013, kTooManySignIns = 2014, kAccountHasEmail = 2015;
 
 }  // namespace backend::testing

@@ -26,7 +26,7 @@
 
 namespace gametest {
 
-// Passes every call on to the real client and keeps what was sent.
+// Passes every call on to the real client and keeps what was sent; signed in as the real one is.
 class RecordingClient final : public plat::BackendClient {
 public:
     struct Sent {
@@ -37,7 +37,11 @@ public:
     void call(std::string operation, plat::Json args, std::function<void(const plat::Json&)> onSuccess,
               std::function<void(const plat::BackendError&)> onError) override {
         sent.push_back({operation, args});
-        inner_.call(std::move(operation), std::move(args), std::move(onSuccess), std::move(onError));
+        auto noted = [this, onSuccess = std::move(onSuccess)](const plat::Json& reply) {
+            noteReply(reply);
+            if (onSuccess) onSuccess(reply);
+        };
+        inner_.call(std::move(operation), std::move(args), std::move(noted), std::move(onError));
     }
     std::vector<Sent> of(const std::string& operation) const {
         std::vector<Sent> out;

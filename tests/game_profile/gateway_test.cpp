@@ -21,6 +21,8 @@ TEST(Gateway, EachOperationSendsOneRequestBuiltFromItsArguments) {
     p->GetFriendLeaderboardAroundPlayer("Profit", nullptr, nullptr);
     p->GetLeaderboard("Profit", nullptr, nullptr);
     p->SignUpWithEmail("Jonathan", "j@example.com", "secret1", nullptr, nullptr);
+    p->UpdateUserData(PlayfabManager::DataMap{{"Email", "j@example.com"}}, nullptr, nullptr);
+    p->UpdateUserData(PlayfabManager::DataMap{{"Facebook Email", "j@social.example"}}, nullptr, nullptr);
     g.settle();
 
     struct Case {
@@ -42,15 +44,30 @@ TEST(Gateway, EachOperationSendsOneRequestBuiltFromItsArguments) {
           {"includeSteamFriends", false}, {"profileConstraints", profile}}},
         {7, "GetLeaderboard",
          {{"statisticName", "Profit"}, {"startPosition", 0}, {"maxResultsCount", 100}, {"profileConstraints", profile}}},
-        {8, "SignUpWithEmail",
-         {{"email", "j@example.com"}, {"password", "secret1"}, {"username", "Jonathan"},
-          {"requireBothUsernameAndEmail", false}}},
+        // Signed in already: the e-mail sign-in joins this account instead of making a new one.
+        {8, "AddUsernamePassword", {{"email", "j@example.com"}, {"password", "secret1"}, {"username", "Jonathan"}}},
+        {9, "UpdateUserData", {{"data", {{"Email", "j@example.com"}}}, {"permission", "Private"}}},
+        {10, "UpdateUserData", {{"data", {{"Facebook Email", "j@social.example"}}}, {"permission", "Private"}}},
     };
     ASSERT_GE(g.client.sent.size(), cases.size());
     for (const auto& c : cases) {
         EXPECT_EQ(g.client.sent[c.at].operation, c.operation) << c.at;
         EXPECT_EQ(g.client.sent[c.at].args, c.args) << c.at;
     }
+}
+
+TEST(Gateway, RegistrationWithoutASignInMakesANewAccount) {
+    GameWorld g("gateway-register");
+    bool done = false;
+    g.gateway->SignUpWithEmail("Jonathan", "j@example.com", "secret1", [&](const plat::Json&) { done = true; },
+                               nullptr);
+    ASSERT_TRUE(g.runUntil([&] { return done; }));
+    ASSERT_EQ(g.client.sent.size(), 1u);
+    EXPECT_EQ(g.client.sent[0].operation, "SignUpWithEmail");
+    EXPECT_EQ(g.client.sent[0].args,
+              (plat::Json{{"email", "j@example.com"}, {"password", "secret1"}, {"username", "Jonathan"},
+                          {"requireBothUsernameAndEmail", false}}));
+    EXPECT_TRUE(g.backend.isSignedIn());
 }
 
 TEST(Gateway, RepliesReachTheCallersCallbacksUnchangedAndExactlyOne) {

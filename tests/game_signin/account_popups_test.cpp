@@ -116,6 +116,10 @@ TEST(SignUpPopup, NamesAndPasswordsOfFiveCharactersAreRefusedAndEmptyEntriesStop
 TEST(SignUpPopup, RegistrationKeepsTheAccountAndShowsTheHeldBackScreen) {
     SignInWorld g("signup-success");
     Popups s(g);
+    // Progress made while signed in by device must survive the registration.
+    const std::string deviceAccount = g.backend.playerId();
+    ASSERT_FALSE(deviceAccount.empty());
+    g.ask("UpdateUserData", {{"data", {{"level", "6"}}}});
     s.upgrade->CheckAccountStateFromHouseSale(s.heldBack);
     EXPECT_TRUE(s.shown(s.upgrade->saveAccPrompt));
     EXPECT_FALSE(s.heldBack->activeSelf());
@@ -139,6 +143,11 @@ TEST(SignUpPopup, RegistrationKeepsTheAccountAndShowsTheHeldBackScreen) {
     EXPECT_FALSE(s.signUp->object().activeSelf());
     EXPECT_FALSE(s.shown(s.signUp->ConnectingPopup));
     EXPECT_TRUE(g.noSecretInLog({"longsecret"}));
+    EXPECT_TRUE(g.client.of("SignUpWithEmail").empty());
+    EXPECT_EQ(g.backend.playerId(), deviceAccount);
+    EXPECT_EQ(g.data().at("level"), "6");
+    const plat::Json again = g.ask("LoginWithEmail", {{"email", "jon@example.com"}, {"password", "longsecret"}});
+    EXPECT_EQ(again.value("PlayFabId", ""), deviceAccount);
     // With the account kept, the next prompt lets the screen through at once.
     s.heldBack->SetActive(false);
     s.upgrade->CheckAccountStateFromLeaderboard(s.heldBack);
@@ -155,10 +164,10 @@ TEST(SignUpPopup, BackendRefusalsLightTheMatchingIndicator) {
     s.signUp->OnEnteredUserName("Jonathan");
     s.signUp->OnEnteredPassword("longsecret");
     auto submit = [&](const char* email) {
-        const size_t before = g.client.of("SignUpWithEmail").size();
+        const size_t before = g.client.of("AddUsernamePassword").size();
         s.signUp->OnEnteredEmail(email);
         s.signUp->Submit();
-        g.runUntil([&] { return g.client.of("SignUpWithEmail").size() > before; });
+        g.runUntil([&] { return g.client.of("AddUsernamePassword").size() > before; });
         g.settle();
         g.runFor(0.25);
     };
@@ -172,11 +181,11 @@ TEST(SignUpPopup, BackendRefusalsLightTheMatchingIndicator) {
 
     s.signUp->OnEnteredUserName("Jonathan");
     EXPECT_FALSE(s.shown(s.signUp->usernameShortErrorVisual));
-    g.backend.faults().add("SignUpWithEmail", 1058, "the name is taken");
+    g.backend.faults().add("AddUsernamePassword", 1058, "the name is taken");
     submit("new@example.com");
     EXPECT_TRUE(s.shown(s.signUp->usernameExistErrorVisual));
     EXPECT_FALSE(s.noInternet->activeSelf());
-    g.backend.faults().add("SignUpWithEmail", 1123, "down");
+    g.backend.faults().add("AddUsernamePassword", 1123, "down");
     submit("new@example.com");
     EXPECT_TRUE(s.noInternet->activeSelf());
     EXPECT_TRUE(g.logged("There is no internet"));
@@ -219,6 +228,31 @@ TEST(SignInPopup, SignsInOrTellsWhyNot) {
     g.runFor(0.25);
     EXPECT_FALSE(s.signIn_->object().activeSelf());
     EXPECT_TRUE(g.noSecretInLog({"longsecret", "wrongsecret"}));
+}
+
+TEST(SignInPopup, AHeldAccountIsToldWhenToTryAgain) {
+    SignInWorld g("signin-held");
+    Popups s(g);
+    g.makeEmailAccount("kim@example.com", "longsecret");
+    g.signInByDevice();
+    auto* text = s.signIn_->invalidEmailOrPassword->AddComponent<eng::Text>();
+    text->text = "Wrong e-mail address or password";
+    s.signIn_->object().SetActive(true);
+    s.signIn_->OnEnteredEmail("kim@example.com");
+    auto signIn = [&](const char* password) {
+        s.signIn_->invalidEmailOrPassword->SetActive(false);
+        s.signIn_->OnEnteredPassword(password);
+        s.signIn_->SignIn();
+        return g.runUntil([&] { return s.shown(s.signIn_->invalidEmailOrPassword); });
+    };
+    for (std::size_t i = 0; i < gametest::testSettings().maxFailedSignInsPerAccount; ++i) ASSERT_TRUE(signIn("guess1"));
+    EXPECT_EQ(text->text, "Wrong e-mail address or password");
+    ASSERT_TRUE(signIn("longsecret"));
+    EXPECT_EQ(text->text, "Too many failed sign-ins. Please try again in 15 minutes.");
+    EXPECT_FALSE(g.gateway->isLoggedInWithEmail);
+    s.signIn_->OnEnteredEmail("nobody@example.com");
+    ASSERT_TRUE(signIn("longsecret"));
+    EXPECT_EQ(text->text, "Wrong e-mail address or password");
 }
 
 TEST(ForgotPasswordPopup, SendsTheRecoveryMailOrTellsWhyNot) {
@@ -329,6 +363,8 @@ TEST(UpdateInfoPopup, ShowsTheStoredProfileAndSavesWhatWasTaken) {
     EXPECT_FALSE(o->activeSelf());
     EXPECT_FALSE(info->errorPopup->activeSelf());
     EXPECT_EQ(g.data().at("Email"), "ann@example.com");
+    // Other players read public keys; the address is not one of them.
+    EXPECT_EQ(g.ask("GetUserData", {{"getKeys", {"Email"}}})["Data"]["Email"]["Permission"], "Private");
     ASSERT_EQ(g.client.of("UpdateDisplayName").size(), 1u);
     EXPECT_EQ(g.client.of("UpdateDisplayName")[0].args["displayName"], "Annie12");
 

@@ -1,5 +1,6 @@
 #include "game/profile/playfab_manager.hpp"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -23,6 +24,9 @@ size_t codePoints(const std::string& s) {
         if ((c & 0xC0) != 0x80) ++n;
     return n;
 }
+
+// The player's e-mail addresses: no other player may read them.
+bool isPersonalKey(const std::string& key) { return key == "Email" || key == "Facebook Email"; }
 
 eng::Json profileConstraints() {
     return eng::Json{{"showDisplayName", true}, {"showAvatarUrl", true}, {"showLocations", true},
@@ -106,6 +110,11 @@ void PlayfabManager::LoginWithEmail(const std::string& _email, const std::string
 
 void PlayfabManager::SignUpWithEmail(const std::string& _username, const std::string& _email,
                                      const std::string& _password, OnSuccess onSuccess, OnError onError) {
+    if (plat::BackendClient* b = backend(); b && b->isSignedIn()) {
+        call("AddUsernamePassword", eng::Json{{"email", _email}, {"password", _password}, {"username", _username}},
+             std::move(onSuccess), std::move(onError));
+        return;
+    }
     call("SignUpWithEmail",
          eng::Json{{"email", _email},
                    {"password", _password},
@@ -168,7 +177,9 @@ void PlayfabManager::UpdateUserData(std::optional<DataMap> _data, OnSuccess onSu
         args["data"] = std::move(data);
     }
     if (removeKeys) args["removeKeys"] = *removeKeys;
-    args["permission"] = "Public";
+    const bool personal = _data && std::any_of(_data->begin(), _data->end(),
+                                               [](const auto& entry) { return isPersonalKey(entry.first); });
+    args["permission"] = personal ? "Private" : "Public";
     call("UpdateUserData", std::move(args), std::move(onSuccess), std::move(onError));
 }
 

@@ -70,6 +70,8 @@ public:
     void SilentlyAuthenticate(OnSuccess onSuccess, OnError onError);
     void LoginWithEmail(const std::string& _email, const std::string& _password, OnSuccess onSuccess,
                         OnError onError);
+    // A player signed in already (by device, say) gets the e-mail sign-in on that same
+    // account; only a player who is not signed in registers a new one.
     void SignUpWithEmail(const std::string& _username, const std::string& _email, const std::string& _password,
                          OnSuccess onSuccess, OnError onError);
     void ForgotPassword(const std::string& _email, OnSuccess onSuccess, OnError onError);
@@ -83,6 +85,7 @@ public:
 
     // ---- player data, currencies, statistics ----
     void GetUserData(std::optional<KeyList> _getKeys, OnSuccess onSuccess, OnError onError);
+    // Public, except an update that sets a personal key, which goes private as a whole.
     void UpdateUserData(std::optional<DataMap> _data, OnSuccess onSuccess, OnError onError,
                         std::optional<KeyList> removeKeys = std::nullopt);
     void FetchPlayerInventoryAndCurrencies(OnSuccess onResult, OnError onError);

@@ -2,6 +2,7 @@
 
 #include "engine/log.hpp"
 #include "engine/prefs.hpp"
+#include "engine/ui/text.hpp"
 #include "engine/world.hpp"
 #include "game/profile/account_upgrade_screen.hpp"
 #include "game/profile/login_screen.hpp"
@@ -39,10 +40,20 @@ void SignInPopup::SignIn() {
                 if (InternetCheck* probe = InternetCheck::Instance()) probe->EnableNoInternetConnectionPopup();
             } else {
                 eng::Log::error("error: " + PlayfabManager::ErrorText(e));
-                if (self) eng::SetActiveSelf(self->invalidEmailOrPassword.get(), true);
+                if (self) self->onRefused(e);
             }
             if (self) eng::SetActiveSelf(self->connectingPopup.get(), false);
         });
+}
+
+void SignInPopup::onRefused(const plat::BackendError& e) {
+    eng::SetActiveSelf(invalidEmailOrPassword.get(), true);
+    // A held account is told when to try again; "wrong password" would send the player guessing.
+    auto* text = invalidEmailOrPassword ? invalidEmailOrPassword->GetComponent<eng::Text>() : nullptr;
+    if (!text) return;
+    if (!sceneRefusalText_) sceneRefusalText_ = text->text;
+    const bool held = e.code == plat::BackendError::TooManySignInAttempts && !e.message.empty();
+    text->text = held ? e.message : *sceneRefusalText_;
 }
 
 void SignInPopup::onSignedIn() {

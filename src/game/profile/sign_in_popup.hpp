@@ -1,9 +1,11 @@
 #pragma once
 // Sign-in to an existing e-mail account, with the way to the password recovery.
+#include <optional>
 #include <string>
 
 #include "engine/component.hpp"
 #include "engine/object.hpp"
+#include "platform/backend/backend_client.hpp"
 
 namespace game {
 
@@ -27,6 +29,9 @@ public:
 
 private:
     void onSignedIn();
+    void onRefused(const plat::BackendError& e);
+
+    std::optional<std::string> sceneRefusalText_;  // the indicator's own wording
 };
 
 }  // namespace game

@@ -25,6 +25,7 @@ struct BackendError {
     static constexpr int NameNotAvailable = static_cast<int>(backend::ErrorCode::NameNotAvailable);
     static constexpr int ServiceUnavailable = static_cast<int>(backend::ErrorCode::ServiceUnavailable);
     static constexpr int NotFound = static_cast<int>(backend::ErrorCode::NotFound);
+    static constexpr int TooManySignInAttempts = static_cast<int>(backend::ErrorCode::TooManySignInAttempts);
 };
 
 // One planned answer: an error (code > 0) or just a late answer (code 0).

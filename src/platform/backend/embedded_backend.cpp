@@ -104,7 +104,7 @@ void EmbeddedBackend::run() {
                                                  ? backend::errorName(static_cast<backend::ErrorCode>(job.fault->errorCode))
                                                  : job.fault->message};
         } else {
-            backend::Outcome out = service_.handle(job.operation, job.args, job.ticket);
+            backend::Outcome out = service_.handle(job.operation, job.args, {job.ticket, backend::kLoopbackAddress});
             d.ok = out.ok;
             d.result = std::move(out.result);
             d.error = {out.errorCode, std::move(out.errorMessage)};
