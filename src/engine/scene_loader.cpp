@@ -203,6 +203,14 @@ private:
                         target->activeSelf_ = c->get<bool>();
                         continue;
                     }
+                    if (c.key() == "position") {
+                        try {
+                            Codec<Vec3>::fromJson(*c, target->localPosition, {});
+                        } catch (const FieldError& e) {
+                            failAt(file, tpath, e.within("position").where(), e.problem());
+                        }
+                        continue;
+                    }
                     Component* comp = target->GetComponent(c.key());
                     if (!comp) failAt(file, tpath, c.key(), "no such component on this prefab object");
                     if (!c->is_object()) failAt(file, tpath, c.key(), "expected an object of fields");

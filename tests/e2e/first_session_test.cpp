@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <ctime>
@@ -159,10 +160,25 @@ TEST_F(FirstSession, NewPlayerLoadsBuysAHouseAndFindsItAgainAfterTimeAway) {
         for (int k = 1; k < houses; ++k) expected.insert(std::lround(100.0 * k / houses * 100));
         EXPECT_EQ(stops, expected);
 
+        // The game scene takes over the same bar, full, until the listing opens: one bar.
+        const std::string overlay = "/Gameplay/Canvas/LoadingOverlay";
+        EXPECT_TRUE(g.shown(overlay));
+        EXPECT_EQ(g.get(overlay + "/LoadingBar/LoadingFiller", "Image", "fillAmount").get<float>(), 1.0f);
+        EXPECT_EQ(g.get(overlay + "/LoadingBar/LoadingPercentage", "Text", "text"), "100%");
+        EXPECT_TRUE(g.find("LoadingFiller").empty());
+
         // With no house in progress the listing opens, one entry per predicted house, sorted
-        // by price a moment later.
-        ASSERT_TRUE(g.until([&] { return g.shown(kListing); }, 0.25));
+        // by price as it opens and still so after the sorter's second pass.
+        ASSERT_TRUE(g.until([&] { return g.shown(kListing); }, 1.0 / 30));
+        auto prices = [&] {
+            std::vector<int32_t> out;
+            for (const auto& e : g.find("HouseAttributesLogic")) out.push_back(g.get(e, "HouseAttributesLogic", "price").get<int32_t>());
+            return out;
+        };
+        const std::vector<int32_t> opened = prices();
+        EXPECT_TRUE(std::is_sorted(opened.begin(), opened.end()));
         g.advance(g.get(kListing + "/Scroll", "HouseListingAutosort", "autosortDelay").get<double>() + 0.5);
+        EXPECT_EQ(prices(), opened);
         std::vector<std::string> entries = g.find("HouseAttributesLogic");
         ASSERT_EQ(entries.size(), static_cast<size_t>(houses));
         int32_t previous = 0;

@@ -41,7 +41,7 @@ TEST_F(SceneTest, BuildsObjectsFieldsReferencesPrefabsAndCalls) {
                             {"type": "Clicker", "onClick": [
                                 {"target": "/Canvas/Counter", "component": "Recorder", "method": "Bump"},
                                 {"target": "Canvas/Counter", "component": "Recorder", "method": "Add", "argument": 10}]}]},
-            {"prefab": "Card", "name": "First", "set": {"Face": {"Recorder": {"label": "first face"}}}},
+            {"prefab": "Card", "name": "First", "set": {"Face": {"Recorder": {"label": "first face"}, "position": {"x": 5, "y": -6, "z": 0}}}},
             {"prefab": "Card"}
         ]},
         {"name": "Holder", "components": [{"type": "Recorder", "buddy": {"prefab": "Card"}}]}
@@ -69,6 +69,8 @@ TEST_F(SceneTest, BuildsObjectsFieldsReferencesPrefabsAndCalls) {
     EXPECT_EQ(second->GetComponent<Recorder>()->buddy.get(), second->Find("Face"));
     EXPECT_EQ(first->Find("Face")->GetComponent<Recorder>()->label, "first face");
     EXPECT_EQ(second->Find("Face")->GetComponent<Recorder>()->label, "face");
+    EXPECT_FLOAT_EQ(first->Find("Face")->localPosition.y, -6);
+    EXPECT_FLOAT_EQ(second->Find("Face")->localPosition.y, 0);
 
     // A template reference is a hidden prefab outside the scene, ready to be cloned.
     Object* tmpl = world.find("/Holder")->GetComponent<Recorder>()->buddy.get();

@@ -8,7 +8,7 @@
 namespace market_test {
 namespace {
 
-TEST(HouseListingAutosort, ASecondAfterOpeningTheListingIsCheapestFirst) {
+TEST(HouseListingAutosort, OpensCheapestFirstAndASecondLaterTakesInNewPrices) {
     ListingScene s("sort");
     s.listing->SetActive(false);
     auto* sorter = s.listing->AddComponent<HouseListingAutosort>();
@@ -26,18 +26,21 @@ TEST(HouseListingAutosort, ASecondAfterOpeningTheListingIsCheapestFirst) {
         return out;
     };
     s.listing->SetActive(true);
-    s.g.runFor(0.9);
-    EXPECT_EQ(prices(), (std::vector<int32_t>{150000, 90000, 120000}));
-    s.g.runFor(0.2);
     EXPECT_EQ(prices(), (std::vector<int32_t>{90000, 120000, 150000}));
     EXPECT_EQ(s.entries->child(0)->name, "EntryTemplate");  // hidden children stay in front
+
+    // An entry priced while the listing is open moves at the second pass.
+    made[1]->price = 200000;
+    s.g.runFor(0.9);
+    EXPECT_EQ(prices(), (std::vector<int32_t>{200000, 120000, 150000}));
+    s.g.runFor(0.2);
+    EXPECT_EQ(prices(), (std::vector<int32_t>{120000, 150000, 200000}));
 
     // Each opening sorts again.
     made[0]->price = 1;
     s.listing->SetActive(false);
     s.listing->SetActive(true);
-    s.g.runFor(1.1);
-    EXPECT_EQ(prices(), (std::vector<int32_t>{1, 90000, 120000}));
+    EXPECT_EQ(prices(), (std::vector<int32_t>{1, 120000, 200000}));
 }
 
 TEST(HouseDetails, ShowsTheEntryAndFillsItsGaugesAsItOpens) {

@@ -119,8 +119,8 @@ void GameController::GetUserDataSuccess(const eng::Json& reply) {
 void GameController::GetUserDataFailed(const std::string& errorText) {
     eng::Log::error("GetUserDataFailed error: " + errorText);
     eng::SetActiveSelf(loadingCanvas.get(), false);
-    showListingIfNoHouse();
     generateListing();
+    showListingIfNoHouse();
 }
 
 void GameController::generateListing() {
@@ -245,8 +245,9 @@ void GameController::showListingIfNoHouse() {
 void GameController::BeginGameScene() {
     eng::Log::info("beginGameScene");
     eng::SetActiveSelf(loadingCanvas.get(), false);
-    showListingIfNoHouse();
+    // Filled before it is shown, so the listing sorts itself as it opens.
     generateListing();
+    showListingIfNoHouse();
     if (auto* board = LeaderboardManager::Of(LeaderboardScreen.get())) board->UnloadLeaderboard(false);
     CheckIfPlayerIsBroke();
     AdsM* ads = AdsM::Instance();

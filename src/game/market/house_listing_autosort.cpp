@@ -8,10 +8,13 @@
 
 namespace game {
 
-void HouseListingAutosort::OnEnable() { startRoutine(sortAfterDelay()); }
+void HouseListingAutosort::OnEnable() {
+    // In order from its first frame; the later pass takes in entries priced since.
+    SortListing();
+    startRoutine(sortAfterDelay());
+}
 
 eng::Routine HouseListingAutosort::sortAfterDelay() {
-    // Entries generated as the listing opens get their prices first.
     co_await eng::wait(autosortDelay);
     SortListing();
 }
@@ -23,9 +26,9 @@ void HouseListingAutosort::SortListing() {
     for (eng::Object* child : root->children())
         if (child->activeSelf())
             if (auto* entry = child->GetComponent<HouseAttributesLogic>()) entries.push_back(entry);
-    // Equal prices may end in either order.
-    std::sort(entries.begin(), entries.end(),
-              [](const HouseAttributesLogic* a, const HouseAttributesLogic* b) { return a->price < b->price; });
+    // Stable, so the later pass leaves equal prices where the first one put them.
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const HouseAttributesLogic* a, const HouseAttributesLogic* b) { return a->price < b->price; });
     for (auto* entry : entries) entry->object().SetAsLastSibling();
 }
 

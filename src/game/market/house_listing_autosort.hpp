@@ -1,6 +1,6 @@
 #pragma once
-// Keeps the listing of houses for sale cheapest first: a moment after the listing is shown,
-// its entries are put in order of price.
+// Keeps the listing of houses for sale cheapest first: its entries are put in order of price
+// when the listing is shown, and again a moment later.
 #include "engine/component.hpp"
 #include "engine/object.hpp"
 #include "engine/routine.hpp"
