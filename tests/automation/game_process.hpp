@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace autotest {
@@ -23,6 +24,12 @@ public:
         argv.push_back(const_cast<char*>(FLIPSTEAD_EXE));
         for (auto& a : args_) argv.push_back(a.data());
         argv.push_back(nullptr);
+        // Without the session bus the game keeps its credentials in the data folder, so a
+        // test run leaves nothing in the developer's keyring.
+        std::vector<char*> envp;
+        for (char** e = environ; *e; ++e)
+            if (std::string_view(*e).rfind("DBUS_SESSION_BUS_ADDRESS=", 0) != 0) envp.push_back(*e);
+        envp.push_back(nullptr);
         int in[2], out[2];
         if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) return;
         int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
@@ -33,7 +40,7 @@ public:
             if (err >= 0) ::dup2(err, STDERR_FILENO);
             ::close(in[1]);
             ::close(out[0]);
-            ::execv(FLIPSTEAD_EXE, argv.data());
+            ::execve(FLIPSTEAD_EXE, argv.data(), envp.data());
             ::_exit(127);
         }
         if (err >= 0) ::close(err);

@@ -212,4 +212,21 @@ TEST_F(SecureStoreTest, ASlowServiceHoldsReadsOnlyBrieflyAndChangesMadeMeanwhile
     EXPECT_EQ(itemsOf(*service), (SecretMap{{"DeviceId", "dev-1"}, {"Password", "newer"}}));
 }
 
+TEST_F(SecureStoreTest, AValueSetUnlessStoredGivesWayToTheOneTheSlowServiceKept) {
+    std::promise<void> answer;
+    service->answer = answer.get_future().share();
+    service->items = {{"DeviceId", "dev-1"}};
+    SecureStore store(connectTo(service), file, std::chrono::milliseconds(20));
+    EXPECT_FALSE(store.get("DeviceId"));
+    store.setUnlessStored("DeviceId", "made-up");
+    store.setUnlessStored("Fresh", "new");
+    EXPECT_EQ(store.get("DeviceId").value_or(""), "made-up");  // until the service answers
+    answer.set_value();
+    EXPECT_TRUE(store.flush());
+    EXPECT_EQ(store.get("DeviceId").value_or(""), "dev-1");
+    EXPECT_EQ(itemsOf(*service), (SecretMap{{"DeviceId", "dev-1"}, {"Fresh", "new"}}));
+    store.setUnlessStored("DeviceId", "again");  // open now: the kept value stays
+    EXPECT_EQ(store.get("DeviceId").value_or(""), "dev-1");
+}
+
 }  // namespace

@@ -12,7 +12,8 @@ std::string DeviceUniqueIdentifier(plat::SecureStore* store) {
     if (!store) return runOnly;
     if (auto id = store->get("DeviceId"); id && !id->empty()) return *id;
     const std::string fresh = eng::GenerateUniqueId();
-    store->set("DeviceId", fresh);
+    // A keyring slow to unlock must not lose the player's account to a new id: a kept id wins.
+    store->setUnlessStored("DeviceId", fresh);
     return fresh;
 }
 

@@ -91,9 +91,14 @@ void SecureStore::open(const Connect& connect) {
     if (!kept) service_.reset();
     fileStore_ = std::move(file);
     place_ = service_ ? Place::Service : Place::File;
-    for (auto& [key, value] : values)
-        if (!touched_.count(key)) values_[key] = std::move(value);
+    for (auto& [key, value] : values) {
+        if (touched_.count(key) && !provisional_.count(key)) continue;
+        if (provisional_.count(key))
+            std::erase_if(pending_, [&key](const Change& c) { return c.key == key; });
+        values_[key] = std::move(value);
+    }
     touched_.clear();
+    provisional_.clear();
     open_ = true;
     changed_.notify_all();
 }
@@ -130,8 +135,13 @@ bool SecureStore::has(const std::string& key) const { return get(key).has_value(
 
 void SecureStore::change(const std::string& key, std::optional<std::string> value) {
     std::lock_guard lock(mutex_);
+    queue(key, std::move(value));
+}
+
+void SecureStore::queue(const std::string& key, std::optional<std::string> value) {
     if (value) values_[key] = *value;
     else values_.erase(key);
+    provisional_.erase(key);
     if (!worker_.joinable()) return;
     if (!open_) touched_.insert(key);
     pending_.push_back({key, std::move(value)});
@@ -141,6 +151,13 @@ void SecureStore::change(const std::string& key, std::optional<std::string> valu
 void SecureStore::set(const std::string& key, const std::string& value) { change(key, value); }
 
 void SecureStore::remove(const std::string& key) { change(key, std::nullopt); }
+
+void SecureStore::setUnlessStored(const std::string& key, const std::string& value) {
+    std::lock_guard lock(mutex_);
+    if (open_ && values_.count(key)) return;
+    queue(key, value);
+    if (!open_) provisional_.insert(key);
+}
 
 bool SecureStore::flush() {
     std::unique_lock lock(mutex_);

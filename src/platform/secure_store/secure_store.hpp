@@ -43,6 +43,9 @@ public:
     bool has(const std::string& key) const;
     void set(const std::string& key, const std::string& value);
     void remove(const std::string& key);
+    // Like set, but a value the store turns out to hold once it has opened wins, so a value
+    // made up while the service was slow to answer never replaces a kept one.
+    void setUnlessStored(const std::string& key, const std::string& value);
 
     // Waits until every change so far is kept; false when one since the last flush could not be.
     bool flush();
@@ -59,6 +62,7 @@ private:
     void open(const Connect& connect);
     bool apply(const Change& change);
     void change(const std::string& key, std::optional<std::string> value);
+    void queue(const std::string& key, std::optional<std::string> value);  // mutex_ held
     void waitOpen(std::unique_lock<std::mutex>& lock) const;
 
     const std::filesystem::path file_;
@@ -68,6 +72,7 @@ private:
     mutable std::condition_variable changed_;
     SecretMap values_;
     std::set<std::string> touched_;  // changed here before the store had opened
+    std::set<std::string> provisional_;  // set unless stored, before the store had opened
     std::deque<Change> pending_;
     bool open_ = false;
     mutable bool gaveUpWaiting_ = false;
