@@ -119,6 +119,72 @@ TEST_F(Clicks, DraggingTheListScrollsItInsteadOfClickingTheRow) {
     EXPECT_EQ(events->raycast({500, 650}), below);
 }
 
+TEST_F(Clicks, AButtonLooksPressedOnlyWhileTheFingerHoldsItDown) {
+    auto* b = button->GetComponent<Button>();
+    std::vector<std::pair<std::string, bool>> told;
+    events->addPressListener([&](Button& pressed, bool down) { told.push_back({pressed.object().name, down}); });
+    auto finger = [&](PointerEvent::Kind k, Vec2 p) {
+        world->input().queue(PointerEvent{k, 0, p});
+        step();
+    };
+    EXPECT_FALSE(b->IsPressed());
+    finger(PointerEvent::Down, {200, 150});
+    EXPECT_TRUE(b->IsPressed());
+    step();
+    step();
+    EXPECT_TRUE(b->IsPressed()) << "held over several frames";
+    finger(PointerEvent::Move, {700, 150});
+    EXPECT_FALSE(b->IsPressed()) << "slid off";
+    finger(PointerEvent::Move, {210, 160});
+    EXPECT_TRUE(b->IsPressed()) << "and back on";
+    b->interactable = false;
+    EXPECT_FALSE(b->IsPressed());
+    b->interactable = true;
+    finger(PointerEvent::Up, {210, 160});
+    EXPECT_FALSE(b->IsPressed());
+    EXPECT_EQ(clicks, 1);
+    // One press, one release, however long it was held and wherever it went.
+    EXPECT_EQ(told, (std::vector<std::pair<std::string, bool>>{{"Button", true}, {"Button", false}}));
+
+    // Released elsewhere: no click, but the release is still told.
+    told.clear();
+    tapFromTo({200, 150}, {700, 150});
+    EXPECT_EQ(told.size(), 2u);
+    EXPECT_EQ(clicks, 1);
+
+    // A button that cannot be pressed has no press to tell, nor a pressed look.
+    told.clear();
+    b->interactable = false;
+    finger(PointerEvent::Down, {200, 150});
+    EXPECT_FALSE(b->IsPressed());
+    finger(PointerEvent::Up, {200, 150});
+    EXPECT_TRUE(told.empty());
+}
+
+TEST_F(Clicks, ARowDraggedIntoAScrollIsNoLongerPressed) {
+    Object* view = panel(root, "View", {0, 400, 1080, 300});
+    auto* scroll = view->AddComponent<ScrollRect>();
+    scroll->horizontal = false;
+    Object* content = box(view, "Content", {0, 0, 1080, 900});
+    scroll->content = content;
+    Object* row = panel(content, "Row", {0, 0, 1080, 100});
+    auto* rowButton = row->AddComponent<Button>();
+    int released = 0;
+    events->addPressListener([&](Button&, bool down) { released += !down; });
+
+    world->input().queue(PointerEvent{PointerEvent::Down, 0, {500, 450}});
+    step();
+    EXPECT_TRUE(rowButton->IsPressed());
+    world->input().queue(PointerEvent{PointerEvent::Move, 0, {500, 420}});
+    step();
+    EXPECT_FALSE(rowButton->IsPressed());
+    EXPECT_EQ(released, 0) << "the release comes when the finger lifts";
+    world->input().queue(PointerEvent{PointerEvent::Up, 0, {500, 420}});
+    step();
+    EXPECT_EQ(released, 1);
+    EXPECT_FALSE(rowButton->IsPressed());
+}
+
 struct Switchboard : Component {
     std::vector<bool> seen;
     void Set(bool on) { seen.push_back(on); }

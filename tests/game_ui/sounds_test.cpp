@@ -3,6 +3,9 @@
 #include <optional>
 
 #include "engine/audio/audio_source.hpp"
+#include "engine/ui/button.hpp"
+#include "engine/ui/canvas.hpp"
+#include "engine/ui/image.hpp"
 #include "game/ui/error_popup.hpp"
 #include "game/ui/sounds_controller.hpp"
 #include "ui_world.hpp"
@@ -33,6 +36,8 @@ struct SoundService {
         s->ambienceAudioSource = source("Ambience", "ambience", true);
         s->errorPopup = "errorPopup";
         s->AcceptedOffer = "AcceptedOffer";
+        s->pressSound = "pressSound";
+        s->releaseSound = "releaseSound";
         root->SetActive(true);
         u.frames(1);
     }
@@ -117,6 +122,36 @@ TEST(SoundsController, ALoopStartsOnceUntilStopped) {
         EXPECT_EQ(started(), 2);
         EXPECT_TRUE(running());
     }
+}
+
+TEST(SoundsController, EveryButtonSoundsOnPressAndOnRelease) {
+    uitest::UiWorld u;
+    SoundService svc(u);
+    Object* canvas = u.world.createObject("Canvas");
+    canvas->AddComponent<Canvas>();
+    Object* go = u.world.createObject("Go", canvas);
+    go->AddComponent<Image>();
+    auto* button = go->AddComponent<Button>();
+    // A button that also sounds its release itself, as the worker panel's do.
+    button->onClick.AddListener([&] { svc.s->Released(); });
+    auto played = [&] {
+        std::vector<std::string> effects;
+        for (auto& c : u.audio->playedClips())
+            if (c == "pressSound" || c == "releaseSound") effects.push_back(c);
+        return effects;
+    };
+
+    u.world.input().queue({PointerEvent::Down, 0, {540, 960}});
+    u.frames(1);
+    EXPECT_EQ(played(), std::vector<std::string>{"pressSound"}) << "heard as the finger goes down";
+    u.frames(3);
+    u.world.input().queue({PointerEvent::Up, 0, {540, 960}});
+    u.frames(1);
+    EXPECT_EQ(played(), (std::vector<std::string>{"pressSound", "releaseSound"})) << "the release once";
+
+    button->interactable = false;
+    EXPECT_EQ(u.tap("/Canvas/Go"), "");
+    EXPECT_EQ(played().size(), 2u) << "a button that cannot be pressed is silent";
 }
 
 TEST(SoundsController, AnErrorPopupSoundsEachTimeItShows) {

@@ -5,7 +5,9 @@
 #include <fstream>
 #include <iterator>
 
+#include "engine/ui/button.hpp"
 #include "engine/ui/effects.hpp"
+#include "engine/ui/event_system.hpp"
 #include "engine/ui/layout.hpp"
 #include "platform/web/picture_store.hpp"
 #include "scene_kit.hpp"
@@ -172,6 +174,27 @@ TEST_F(Scene, GrayMaterialAndTintsAndCanvasOrder) {
     bottom->GetComponent<Canvas>()->setEnabled(false);
     render();
     EXPECT_TRUE(near(at(800, 100), 0, 0, 0)) << "a disabled canvas draws nothing";
+}
+
+TEST_F(Scene, AButtonIsDrawnDarkerWhileHeldAndDimmedWhenItCannotBePressed) {
+    ui::EventSystem::install(world);
+    Object* c = kit::canvas(world, "Canvas");
+    Image* face = kit::colourBox(world, c, {100, 100, 400, 200}, Color::rgb255(255, 255, 255), "Go");
+    auto* b = face->object().AddComponent<Button>();
+    b->targetGraphic = Ref<Image>(face);
+    auto finger = [&](PointerEvent::Kind k) { world.input().queue(PointerEvent{k, 0, {300, 200}}); };
+    render();
+    EXPECT_TRUE(near(at(300, 200), 255, 255, 255));
+    finger(PointerEvent::Down);
+    render();
+    EXPECT_TRUE(near(at(300, 200), 199, 199, 199)) << "held down";
+    finger(PointerEvent::Up);
+    render();
+    EXPECT_TRUE(near(at(300, 200), 255, 255, 255)) << "let go";
+    b->interactable = false;
+    render();
+    EXPECT_TRUE(near(at(300, 200), 100, 100, 100)) << "dimmed over black";
+    EXPECT_EQ(face->color.r, 1.f) << "the colour itself stays";
 }
 
 TEST_F(Scene, PicturesAreDrawnTintedAndMissingOnesLogged) {

@@ -17,6 +17,11 @@ bool groupsAllowInteraction(const Object& o) {
 
 bool Button::IsInteractable() const { return interactable && isActiveAndEnabled() && groupsAllowInteraction(object()); }
 
+bool Button::IsPressed() const {
+    auto* es = ui::EventSystem::of(world());
+    return es && es->isHeld(object()) && IsInteractable();
+}
+
 bool Button::Press() {
     if (!IsInteractable()) return false;
     onClick.Invoke();

@@ -12,11 +12,14 @@ namespace eng {
 struct Button : Component, ui::PointerClickHandler {
     bool interactable = true;
     UIEvent<> onClick;
-    Ref<Image> targetGraphic;                 // tinted with disabledColor while not interactable
+    Ref<Image> targetGraphic;  // tinted with pressedColor while held, disabledColor while not interactable
+    Color pressedColor{0.78f, 0.78f, 0.78f, 1.f};
     Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
 
     // Interactable here and in every canvas group above (and shown and enabled).
     bool IsInteractable() const;
+    // A finger that went down on it is still down over it and has not become a drag.
+    bool IsPressed() const;
     // Runs the click as a player's tap would, if the button is interactable; answers whether it did.
     bool Press();
     bool OnPointerClick(const ui::PointerData& p) override { return Press(); }
@@ -25,6 +28,7 @@ struct Button : Component, ui::PointerClickHandler {
         d.field("interactable", &Button::interactable);
         d.field("onClick", &Button::onClick);
         d.field("targetGraphic", &Button::targetGraphic);
+        d.field("pressedColor", &Button::pressedColor);
         d.field("disabledColor", &Button::disabledColor);
         d.method("Press", &Button::Press);
     }

@@ -1,5 +1,6 @@
 #include "engine/ui/event_system.hpp"
 
+#include "engine/ui/button.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/input_field.hpp"
 #include "engine/ui/layout.hpp"
@@ -71,14 +72,45 @@ void EventSystem::dispatch() {
     }
 }
 
+int EventSystem::addPressListener(PressListener fn) {
+    pressListeners_.emplace_back(++lastListenerId_, std::move(fn));
+    return lastListenerId_;
+}
+
+void EventSystem::removePressListener(int id) {
+    std::erase_if(pressListeners_, [id](const auto& e) { return e.first == id; });
+}
+
+void EventSystem::tellPress(Button& b, bool down) {
+    auto now = pressListeners_;  // a listener may remove itself
+    for (auto& [id, fn] : now) fn(b, down);
+}
+
+bool EventSystem::isHeld(const Object& handler) const {
+    for (auto& [id, f] : fingers_)
+        if (f.held && f.clickHandler.get() == &handler) return true;
+    return false;
+}
+
 void EventSystem::down(int finger, Vec2 p) {
-    Finger f;
+    // A second press of a finger that never lifted ends the first without a click.
+    if (auto old = fingers_.find(finger); old != fingers_.end()) {
+        Ref<Button> b = old->second.pressedButton;
+        fingers_.erase(old);
+        if (b) tellPress(*b, false);
+    }
+    Finger& f = fingers_[finger];
     f.pressPos = f.lastPos = p;
     Object* target = raycast(p);
     f.target = target;
     f.clickHandler = handlerAbove<PointerClickHandler>(target).first;
     f.dragHandler = handlerAbove<DragHandler>(target).first;
-    fingers_[finger] = f;
+    f.held = f.clickHandler != nullptr;
+    if (Object* o = f.clickHandler.get())
+        if (auto* b = o->GetComponent<Button>(); b && b->IsInteractable()) {
+            f.pressedButton = b;
+            tellPress(*b, true);
+        }
     // A press anywhere but the focused field ends its edit.
     if (InputField* in = focusedInput(); in && in->objectPtr() != f.clickHandler.get()) in->DeactivateInputField();
     PointerData d{finger, p, p, {}, target};
@@ -93,7 +125,10 @@ void EventSystem::move(int finger, Vec2 p) {
     f.lastPos = p;
     if (!f.dragging && f.dragHandler && (p - f.pressPos).length() >= dragThreshold) {
         f.dragging = true;
-        if (f.dragHandler.get() != f.clickHandler.get()) f.clickHandler = nullptr;
+        if (f.dragHandler.get() != f.clickHandler.get()) {
+            f.clickHandler = nullptr;
+            f.held = false;
+        }
         if (auto* h = handlerOn<DragHandler>(f.dragHandler.get())) {
             h->OnBeginDrag(d);
             // The whole way from the press counts as the first movement.
@@ -103,8 +138,12 @@ void EventSystem::move(int finger, Vec2 p) {
         }
         return;
     }
-    if (f.dragging)
+    if (f.dragging) {
         if (auto* h = handlerOn<DragHandler>(f.dragHandler.get())) h->OnDrag(d);
+        return;
+    }
+    // Held while over it, as a release there would click it.
+    if (f.clickHandler) f.held = handlerAbove<PointerClickHandler>(raycast(p)).first == f.clickHandler.get();
 }
 
 void EventSystem::up(int finger, Vec2 p) {
@@ -113,6 +152,7 @@ void EventSystem::up(int finger, Vec2 p) {
     if (it->second.lastPos != p) move(finger, p);
     Finger f = it->second;
     fingers_.erase(it);
+    if (Button* b = f.pressedButton.get()) tellPress(*b, false);
     PointerData d{finger, p, f.pressPos, {}, f.target.get()};
     if (auto [o, h] = handlerAbove<PointerUpHandler>(f.target.get()); h) h->OnPointerUp(d);
     if (f.dragging)

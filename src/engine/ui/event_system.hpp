@@ -1,5 +1,7 @@
 #pragma once
+#include <functional>
 #include <map>
+#include <vector>
 
 #include "engine/math.hpp"
 #include "engine/object.hpp"
@@ -7,6 +9,7 @@
 
 namespace eng {
 class World;
+struct Button;
 struct InputField;
 }
 
@@ -36,8 +39,18 @@ public:
     InputField* focusedInput() const;
     void focus(InputField* f);
 
+    // A finger that went down on this click handler is still down over it and has not
+    // become a drag: a release now would click it.
+    bool isHeld(const Object& handler) const;
+
     // Moves under this many layout units are taps, not drags.
     float dragThreshold = 10;
+
+    // Told once when a finger goes down on an interactable button (true) and once when that
+    // finger lifts (false), whether or not it clicked; for the sound of every button.
+    using PressListener = std::function<void(Button&, bool down)>;
+    int addPressListener(PressListener fn);
+    void removePressListener(int id);
 
     void dispatch();  // the onInput handler
 
@@ -47,17 +60,22 @@ private:
         Ref<Object> target;        // the ray target pressed
         Ref<Object> clickHandler;  // who a release over the same target clicks
         Ref<Object> dragHandler;
+        Ref<Button> pressedButton;  // told of the lift
         bool dragging = false;
+        bool held = false;  // over the click handler, so a release would click it
     };
     void down(int finger, Vec2 p);
     void move(int finger, Vec2 p);
     void up(int finger, Vec2 p);
+    void tellPress(Button& b, bool down);
 
     World& world_;
     std::map<int, Finger> fingers_;
     Ref<Object> lastClick_;
     int64_t lastClickFrame_ = -1;
     Ref<Object> focused_;
+    std::vector<std::pair<int, PressListener>> pressListeners_;
+    int lastListenerId_ = 0;
 };
 
 }  // namespace eng::ui

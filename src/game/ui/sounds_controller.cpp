@@ -1,6 +1,8 @@
 #include "game/ui/sounds_controller.hpp"
 
 #include "engine/prefs.hpp"
+#include "engine/ui/event_system.hpp"
+#include "engine/world.hpp"
 
 namespace game {
 
@@ -21,12 +23,31 @@ void SoundsController::Start() {
     if (eng::Prefs::GetInt("sounds", 1) == 0) MuteSounds(true);
 }
 
+void SoundsController::OnEnable() {
+    pressListener_ = eng::ui::EventSystem::install(world()).addPressListener([this](eng::Button&, bool down) {
+        if (down) Pressed();
+        else Released();
+    });
+}
+
+void SoundsController::OnDisable() {
+    if (auto* es = eng::ui::EventSystem::of(world())) es->removePressListener(pressListener_);
+    pressListener_ = 0;
+}
+
 void SoundsController::playOnce(const eng::AudioClip& clip) {
     if (audioSource) audioSource->PlayOneShot(clip);
 }
 
-void SoundsController::Pressed() { playOnce(pressSound); }
-void SoundsController::Released() { playOnce(releaseSound); }
+void SoundsController::playOncePerFrame(const eng::AudioClip& clip, int64_t& lastFrame) {
+    const int64_t now = world().clock().frameCount;
+    if (now == lastFrame) return;
+    lastFrame = now;
+    playOnce(clip);
+}
+
+void SoundsController::Pressed() { playOncePerFrame(pressSound, pressFrame_); }
+void SoundsController::Released() { playOncePerFrame(releaseSound, releaseFrame_); }
 void SoundsController::AcceptOffer() { playOnce(AcceptedOffer); }
 void SoundsController::CollectedMoney() { playOnce(MoneyCollect); }
 void SoundsController::EarnedGems() { playOnce(earnedGems); }

@@ -23,6 +23,8 @@ struct SoundsController : eng::Component {
     bool canPlayConstructionSounds = true;
     bool canPlayRainSounds = true;
 
+    // Every button sounds these on press and release; a button that also calls them itself
+    // is not heard twice (one of each per frame).
     void Pressed();
     void Released();
     void AcceptOffer();
@@ -43,12 +45,17 @@ struct SoundsController : eng::Component {
 
     void Awake() override;
     void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void OnDestroy() override;
 
     static void describe(eng::Describe<SoundsController>& d);
 
 private:
     void playOnce(const eng::AudioClip& clip);
+    void playOncePerFrame(const eng::AudioClip& clip, int64_t& lastFrame);
+    int pressListener_ = 0;
+    int64_t pressFrame_ = -1, releaseFrame_ = -1;
     inline static eng::Ref<SoundsController> instance_;
 };
 

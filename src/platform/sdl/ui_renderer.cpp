@@ -63,11 +63,14 @@ void UiRenderer::draw(eng::World& w, const Letterbox& box) {
     std::vector<eng::ui::DrawItem> items = eng::ui::drawList(w);
     stats_.items = static_cast<int>(items.size());
 
-    // A button that cannot be pressed dims its target graphic, as drawn (its colour stays).
-    disabledTints_.clear();
+    // A button held down or that cannot be pressed tints its target graphic, as drawn (its
+    // colour stays).
+    buttonTints_.clear();
     for (const auto& it : items)
-        if (auto* b = it.object->GetComponent<eng::Button>(); b && b->targetGraphic && !b->IsInteractable())
-            disabledTints_.push_back({b->targetGraphic.get(), b->disabledColor});
+        if (auto* b = it.object->GetComponent<eng::Button>(); b && b->targetGraphic) {
+            if (!b->IsInteractable()) buttonTints_.push_back({b->targetGraphic.get(), b->disabledColor});
+            else if (b->IsPressed()) buttonTints_.push_back({b->targetGraphic.get(), b->pressedColor});
+        }
 
     // The camera's effect: the first enabled one counts.
     const eng::GrayscaleEffect* gray = nullptr;
@@ -127,7 +130,7 @@ void UiRenderer::drawItem(const eng::ui::DrawItem& it, const Letterbox& box) {
 
 void UiRenderer::drawImage(const eng::Image& img, const SDL_FRect& dstIn, float alpha, float k) {
     eng::Color tint = img.color;
-    for (auto& [i, c] : disabledTints_)
+    for (auto& [i, c] : buttonTints_)
         if (i == &img) tint = times(tint, c);
     tint.a *= alpha;
     Sprite s = pictures_.get(img.sprite.name, img.gray);

@@ -61,7 +61,7 @@ private:
     TexturePtr grayTexture_;
     int grayW_ = 0, grayH_ = 0;
     std::vector<unsigned char> grayPixels_;
-    std::vector<std::pair<const eng::Image*, eng::Color>> disabledTints_;
+    std::vector<std::pair<const eng::Image*, eng::Color>> buttonTints_;
     Stats stats_;
 };
 
