@@ -1,6 +1,7 @@
 #include "engine/input.hpp"
 
 #include <algorithm>
+#include <utility>
 
 namespace eng {
 
@@ -13,6 +14,7 @@ void Input::beginFrame() {
     }
     frameEvents_ = std::move(pending_);
     pending_.clear();
+    frameBacks_ = std::exchange(pendingBacks_, 0);
     for (auto& e : frameEvents_) {
         auto it = std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.fingerId == e.fingerId; });
         switch (e.kind) {

@@ -26,6 +26,8 @@ class Input {
 public:
     // Platform side: queue an event for the next frame.
     void queue(PointerEvent e) { pending_.push_back(e); }
+    // The back action: Escape on a desktop, the back button of a phone or a mouse.
+    void queueBack() { ++pendingBacks_; }
 
     // Game side, valid during a frame.
     int touchCount() const { return static_cast<int>(touches_.size()); }
@@ -34,6 +36,7 @@ public:
     // Presses and releases of this frame, in order, for the UI's click dispatch.
     const std::vector<PointerEvent>& events() const { return frameEvents_; }
     bool mouseDown() const { return !touches_.empty(); }
+    int backPresses() const { return frameBacks_; }
 
     // Engine side: start a frame with the queued events.
     void beginFrame();
@@ -41,6 +44,7 @@ public:
 private:
     std::vector<PointerEvent> pending_, frameEvents_;
     std::vector<Touch> touches_;
+    int pendingBacks_ = 0, frameBacks_ = 0;
 };
 
 }  // namespace eng

@@ -192,6 +192,100 @@ struct Switchboard : Component {
 };
 ENG_COMPONENT(Switchboard);
 
+struct Closer : Component {
+    void ClosePopup() { object().SetActive(false); }
+    void Hide() { object().SetActive(false); }
+    void Keep() {}
+    static void describe(Describe<Closer>& d) {
+        d.method("ClosePopup", &Closer::ClosePopup);
+        d.method("Hide", &Closer::Hide);
+        d.method("Keep", &Closer::Keep);
+    }
+};
+ENG_COMPONENT(Closer);
+
+TEST_F(Clicks, BackPressesTheCloseButtonOnTop) {
+    // A screen with a back button, and a popup over it whose close button closes it.
+    struct Layer {
+        Object* self;
+        Button* close;
+    };
+    auto layer = [&](const char* name, Rect r, const char* method) {
+        Object* o = panel(root, name, r);
+        o->AddComponent<Closer>();
+        Object* b = panel(o, "CloseButton", {0, 0, 100, 100});
+        auto* button = b->AddComponent<Button>();
+        button->onClick.calls.push_back(MethodCall{o, "Closer", method, nullptr});
+        return Layer{o, button};
+    };
+    auto back = [&] {
+        world->input().queueBack();
+        step();
+    };
+    Layer screen = layer("Screen", {0, 0, 1080, 1920}, "Hide");
+    Layer popup = layer("Popup", {0, 0, 1080, 1920}, "ClosePopup");
+    int told = 0;
+    events->addPressListener([&](Button& b, bool) { told += &b == popup.close; });
+
+    back();
+    EXPECT_FALSE(popup.self->activeSelf()) << "the popup on top closes first";
+    EXPECT_TRUE(screen.self->activeSelf());
+    EXPECT_EQ(told, 2) << "pressed and released, for its sounds";
+    EXPECT_EQ(events->lastClick(), &popup.close->object());
+    back();
+    EXPECT_FALSE(screen.self->activeSelf());
+    back();  // nothing left to close
+    EXPECT_EQ(clicks, 0) << "a button that closes nothing is left alone";
+
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        bool screenCloses;
+    };
+    const Case cases[] = {
+        {"the popup's close button is hidden", [&] { popup.close->object().SetActive(false); }, false},
+        {"the popup's close button cannot be pressed", [&] { popup.close->interactable = false; }, false},
+        {"the popup's only button does something else", [&] { popup.close->onClick.calls[0].method = "Keep"; }, false},
+        {"the popup covers only part of the page",
+         [&] {
+             popup.close->object().SetActive(false);
+             popup.self->rect.size = {400, 400};
+             popup.self->localPosition = {600, 1000, 0};
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        screen.self->SetActive(true);
+        popup.self->SetActive(true);
+        popup.close->object().SetActive(true);
+        popup.close->interactable = true;
+        popup.close->onClick.calls[0].method = "ClosePopup";
+        popup.self->rect.size = {1080, 1920};
+        popup.self->localPosition = {0, 0, 0};
+        c.arrange();
+        back();
+        EXPECT_TRUE(popup.self->activeSelf());
+        EXPECT_EQ(screen.self->activeSelf(), !c.screenCloses);
+    }
+}
+
+TEST_F(Clicks, BackEndsTypingBeforeItClosesAnything) {
+    Object* popup = panel(root, "Popup", {0, 0, 1080, 1920});
+    popup->AddComponent<Closer>();
+    auto* close = panel(popup, "CloseButton", {0, 0, 100, 100})->AddComponent<Button>();
+    close->onClick.calls.push_back(MethodCall{popup, "Closer", "ClosePopup", nullptr});
+    auto* in = panel(popup, "Name", {100, 800, 800, 100})->AddComponent<InputField>();
+    in->ActivateInputField();
+    world->input().queueBack();
+    step();
+    EXPECT_FALSE(in->isFocused());
+    EXPECT_TRUE(popup->activeSelf());
+    world->input().queueBack();
+    step();
+    EXPECT_FALSE(popup->activeSelf());
+}
+
 TEST_F(Clicks, ToggleFlipsAndTellsItsBoundMethodTheNewState) {
     Object* sw = panel(root, "Switch", {100, 600, 150, 80});
     auto* t = sw->AddComponent<Toggle>();

@@ -6,6 +6,7 @@
 #include "engine/ui/text.hpp"
 #include "engine/ui/toggle.hpp"
 #include "game/ui/bottom_panel.hpp"
+#include "game/ui/object_switch.hpp"
 #include "game/ui/settings_popup.hpp"
 #include "game/ui/sounds_controller.hpp"
 #include "ui_world.hpp"
@@ -133,6 +134,24 @@ TEST_F(GameplayScene, ScreensOpenFromTheBottomPanelAndCloseWithBack) {
     EXPECT_TRUE(u.world.find(listing)->activeSelf());
     EXPECT_EQ(u.tap(listing + "/Header/BackButton"), listing + "/Header/BackButton");
     EXPECT_FALSE(u.world.find(listing)->activeSelf());
+}
+
+TEST_F(GameplayScene, BackClosesThePopupOrScreenOnTop) {
+    auto back = [&] {
+        u.world.input().queueBack();
+        u.advance(0.5);  // past the popup's closing clip
+    };
+    const std::string listing = "/Gameplay/Canvas/Listing", settings = "/Gameplay/Canvas/SettingsPopup";
+    ASSERT_TRUE(u.world.find(listing)->activeSelf());
+    u.get<ObjectSwitch>(settings)->Show();
+    u.advance(0.5);
+    back();
+    EXPECT_FALSE(u.world.find(settings)->activeSelf());
+    EXPECT_TRUE(u.world.find(listing)->activeSelf()) << "one layer at a time";
+    back();
+    EXPECT_FALSE(u.world.find(listing)->activeSelf());
+    back();
+    EXPECT_TRUE(u.world.find("/Gameplay/Canvas/HouseScreen")->activeInHierarchy()) << "the game screen stays";
 }
 
 }  // namespace

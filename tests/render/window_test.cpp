@@ -116,4 +116,30 @@ TEST_F(WindowTest, TypingGoesToTheFocusedInputField) {
     EXPECT_FALSE(SDL_IsTextInputActive()) << "typing stops with the edit";
 }
 
+TEST_F(WindowTest, EscapeAndTheMouseBackButtonAreTheBackAction) {
+    World world;
+    ui::EventSystem::install(world);
+    plat::sdl::Window win(plat::sdl::Window::Options{"test", 270, 480, true});
+    auto backs = [&](SDL_Event e) {
+        SDL_PushEvent(&e);
+        win.pump(world);
+        world.frame(1.0 / 30);
+        return world.input().backPresses();
+    };
+    SDL_Event esc{};
+    esc.type = SDL_KEYDOWN;
+    esc.key.keysym.sym = SDLK_ESCAPE;
+    EXPECT_EQ(backs(esc), 1);
+    esc.key.repeat = 1;
+    EXPECT_EQ(backs(esc), 0) << "a held key goes back once";
+    SDL_Event x1{};
+    x1.type = SDL_MOUSEBUTTONUP;
+    x1.button.button = SDL_BUTTON_X1;
+    EXPECT_EQ(backs(x1), 1);
+    SDL_Event a{};
+    a.type = SDL_KEYDOWN;
+    a.key.keysym.sym = SDLK_a;
+    EXPECT_EQ(backs(a), 0);
+}
+
 }  // namespace

@@ -70,6 +70,44 @@ void EventSystem::dispatch() {
         case PointerEvent::Up: up(e.fingerId, e.position); break;
         }
     }
+    for (int i = 0; i < world_.input().backPresses(); ++i) {
+        // Typing ends first, as on a phone where back lowers the keyboard.
+        if (InputField* in = focusedInput()) in->DeactivateInputField();
+        else back();
+    }
+}
+
+namespace {
+
+bool closes(const Button& b) {
+    if (b.onClick.calls.empty()) return false;
+    const MethodCall& c = b.onClick.calls.front();
+    const std::string& m = c.method;
+    if (m != "Hide" && !m.starts_with("Close")) return false;
+    for (const Object* o = &b.object(); o; o = o->parent())
+        if (o == c.target.get()) return true;
+    return false;
+}
+
+}  // namespace
+
+Button* EventSystem::back() {
+    auto items = drawList(world_);
+    for (auto it = items.rbegin(); it != items.rend(); ++it) {
+        auto [o, h] = handlerAbove<PointerClickHandler>(it->object);
+        auto* b = o ? o->GetComponent<Button>() : nullptr;
+        if (!b || !b->IsInteractable() || !closes(*b)) continue;
+        // Only what a tap could press: not hidden under something that catches rays.
+        if (handlerAbove<PointerClickHandler>(raycast(it->rect.center())).first != o) continue;
+        tellPress(*b, true);
+        tellPress(*b, false);
+        if (b->Press()) {
+            lastClick_ = o;
+            lastClickFrame_ = world_.clock().frameCount;
+        }
+        return b;
+    }
+    return nullptr;
 }
 
 int EventSystem::addPressListener(PressListener fn) {

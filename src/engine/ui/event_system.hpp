@@ -52,6 +52,12 @@ public:
     int addPressListener(PressListener fn);
     void removePressListener(int id);
 
+    // The back action presses the close button a tap could reach that is drawn on top, as a
+    // tap would; nothing happens when none is in reach (a popup that has to be answered).
+    // A close button is a button whose first bound call closes or hides an object it sits
+    // in (a method named Hide or Close...). Answers the button pressed, or null.
+    Button* back();
+
     void dispatch();  // the onInput handler
 
 private:

@@ -97,6 +97,12 @@ Window::Events Window::pump(eng::World& w) {
             case SDL_APP_DIDENTERFOREGROUND: comeBack(); break;
             case SDL_TEXTINPUT:
             case SDL_KEYDOWN: handleKey(w, e); break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button == SDL_BUTTON_X1) {
+                    w.input().queueBack();
+                    break;
+                }
+                [[fallthrough]];
             default:
                 if (auto p = input_.translate(e, box, k)) w.input().queue(*p);
         }
@@ -116,6 +122,11 @@ Window::Events Window::pump(eng::World& w) {
 }
 
 void Window::handleKey(eng::World& w, const SDL_Event& e) {
+    // Back ends the typing, or else closes what is on top; the world decides which.
+    if (e.type == SDL_KEYDOWN && !e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)) {
+        w.input().queueBack();
+        return;
+    }
     auto* es = eng::ui::EventSystem::of(w);
     eng::InputField* f = es ? es->focusedInput() : nullptr;
     if (!f) return;
@@ -126,8 +137,7 @@ void Window::handleKey(eng::World& w, const SDL_Event& e) {
     switch (e.key.keysym.sym) {
         case SDLK_BACKSPACE: f->Backspace(); break;
         case SDLK_RETURN:
-        case SDLK_KP_ENTER:
-        case SDLK_ESCAPE: f->DeactivateInputField(); break;
+        case SDLK_KP_ENTER: f->DeactivateInputField(); break;
         case SDLK_v:
             if (e.key.keysym.mod & KMOD_CTRL)
                 if (char* clip = SDL_GetClipboardText()) {
