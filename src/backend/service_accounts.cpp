@@ -34,7 +34,7 @@ void Service::checkSignInLimit(const std::string& scope, std::size_t limit) {
     const std::int64_t waitMs = failures[failures.size() - limit] + window - now;
     const std::int64_t minutes = std::max<std::int64_t>(1, (waitMs + 59'999) / 60'000);
     throw ServiceError(ErrorCode::TooManySignInAttempts,
-                       "Too many failed sign-ins. Please try again in " + std::to_string(minutes) +
+                       "Too many failed sign-ins. Wait " + std::to_string(minutes) +
                            (minutes == 1 ? " minute." : " minutes."));
 }
 

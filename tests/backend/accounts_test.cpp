@@ -213,17 +213,23 @@ TEST_F(Accounts, FailedEmailSignInsAreLimitedPerAccountAndPerAddress) {
         return fails("LoginWithEmail", {{"titleId", "flipstead"}, {"email", email}, {"password", password}});
     };
 
-    // One account: the limit holds against the right password and from any address.
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(login("jon@example.com", "guess", "10.0.0.1"), kInvalidCredentials);
+    // One account: the limit holds against the right password and from any address, and the
+    // refusal tells when the oldest failure leaves the window.
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(login("jon@example.com", "guess", "10.0.0.1"), kInvalidCredentials);
+        nowMs += 60'000;
+    }
     EXPECT_EQ(login("jon@example.com", "secret-pw", "10.0.0.1"), kTooManySignIns);
     EXPECT_EQ(login("jon@example.com", "secret-pw", "10.0.0.2"), kTooManySignIns);
     const Outcome refused = service->handle(
         "LoginWithEmail", {{"titleId", "flipstead"}, {"email", "jon@example.com"}, {"password", "secret-pw"}},
         {"", "10.0.0.2"});
-    EXPECT_EQ(refused.errorMessage, "Too many failed sign-ins. Please try again in 10 minutes.");
+    EXPECT_EQ(refused.errorMessage, "Too many failed sign-ins. Wait 7 minutes.");
     EXPECT_EQ(login("kim@example.com", "secret-pw", "10.0.0.2"), 0);  // other accounts are not held
 
-    nowMs += 600'000;
+    nowMs += 7 * 60'000 - 1;
+    EXPECT_EQ(login("jon@example.com", "secret-pw", "10.0.0.2"), kTooManySignIns);
+    nowMs += 1;
     EXPECT_EQ(login("jon@example.com", "secret-pw", "10.0.0.2"), 0);
     // A success starts the count again.
     for (int i = 0; i < 2; ++i) EXPECT_EQ(login("jon@example.com", "guess", "10.0.0.2"), kInvalidCredentials);

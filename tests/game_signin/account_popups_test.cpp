@@ -248,7 +248,7 @@ TEST(SignInPopup, AHeldAccountIsToldWhenToTryAgain) {
     for (std::size_t i = 0; i < gametest::testSettings().maxFailedSignInsPerAccount; ++i) ASSERT_TRUE(signIn("guess1"));
     EXPECT_EQ(text->text, "Wrong e-mail address or password");
     ASSERT_TRUE(signIn("longsecret"));
-    EXPECT_EQ(text->text, "Too many failed sign-ins. Please try again in 15 minutes.");
+    EXPECT_EQ(text->text, "Too many failed sign-ins. Wait 15 minutes.");
     EXPECT_FALSE(g.gateway->isLoggedInWithEmail);
     s.signIn_->OnEnteredEmail("nobody@example.com");
     ASSERT_TRUE(signIn("longsecret"));
