@@ -275,6 +275,7 @@ struct ListingScene : MarketScene {
         purposeLogic->obj_leaseTerm = term;
         purposeLogic->uiDragger = slider;
         purposeLogic->text_leaseTerm = label(term, "Years");
+        purposeLogic->closeButton = w.createObject("Close", purpose);
     }
 
     // The shown listing entries, in listing order.

@@ -54,7 +54,8 @@ const char* kScene = R"({"objects": [
    {"prefab": "Screen", "name": "Details", "active": false, "set": {"Header/Title": {"Text": {"text": "House Details"}}},
     "children": [{"prefab": "HouseDetails", "name": "HouseDetails"}]},
    {"prefab": "Popup", "name": "Purpose", "active": false, "set": {"Window/Header/Title": {"Text": {"text": "Sell or Rent?"}}},
-    "children": [{"prefab": "HousePurpose", "name": "HousePurpose"}]},
+    "children": [{"prefab": "HousePurpose", "name": "HousePurpose",
+                  "set": {".": {"HouseObjectiveLogic": {"closeButton": "/Gameplay/Canvas/Purpose/Window/CloseButton"}}}}]},
    {"prefab": "Popup", "name": "NoMoney", "active": false}]},
   {"name": "GameController", "components": [{"type": "GameController",
     "houseTemplate": "/Gameplay/Canvas/Listing/Scroll/Entries/EntryTemplate",
@@ -133,6 +134,7 @@ TEST(MarketPrefabs, ListingDetailsAndPurposeWorkThroughTaps) {
     EXPECT_EQ(g.wallet->cash, 250000 - price);
     ASSERT_TRUE(w.find("/Gameplay/Canvas/Purpose")->activeSelf());
     g.runFor(0.3);  // the popup has opened
+    EXPECT_FALSE(w.find("/Gameplay/Canvas/Purpose/Window/CloseButton")->activeSelf());  // paid: no way out
     tap(w, "/Gameplay/Canvas/Purpose/HousePurpose/Select/RentButton");
     ASSERT_TRUE(w.find("/Gameplay/Canvas/Purpose/HousePurpose/Term")->activeSelf());
     EXPECT_EQ(w.find("/Gameplay/Canvas/Purpose/HousePurpose/Term/Years")->GetComponent<eng::Text>()->text, "1 year");

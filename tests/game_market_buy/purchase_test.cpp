@@ -143,6 +143,78 @@ TEST(HousePurchase, TheSecondHouseIsACopyOfTheTemplateAndBecomesCurrent) {
     EXPECT_EQ(s.gc->lastHousePrice, 120000);
 }
 
+TEST(HousePurchase, APaidHouseIsLeftOnlyThroughAChoice) {
+    PurchaseScene s("buy-no-way-out");
+    s.entry->BuyHouseButton();
+    ASSERT_TRUE(s.purpose->activeSelf());
+    EXPECT_FALSE(s.purposeLogic->closeButton->activeSelf());
+
+    s.purpose->SetActive(false);  // whatever hides it
+    s.g.runFor(0.1);
+    EXPECT_TRUE(s.purpose->activeSelf());
+    s.entry->BuyHouseButton();  // the entry is paid for: buying it again costs nothing
+    EXPECT_EQ(s.g.client.of("SubtractUserCurrency").size(), 1u);
+    EXPECT_EQ(s.g.wallet->cash, 0);
+
+    s.rent->Press();
+    s.confirm->Press();
+    ASSERT_TRUE(s.bought());
+    EXPECT_EQ(s.bought()->houseID, s.purposeLogic->currentHouseId);
+    EXPECT_TRUE(s.purposeLogic->closeButton->activeSelf());  // other openings may be left
+    s.g.runFor(0.5);
+    EXPECT_FALSE(s.purpose->activeSelf());
+}
+
+// The purchase is kept on the backend from the payment until the house is saved; a start that
+// finds it without its house asks for the purpose again and charges nothing.
+TEST(HousePurchase, QuittingBeforeTheChoiceKeepsThePaidHouseForTheNextStart) {
+    std::string id, note, recordKey, record;
+    {
+        PurchaseScene s("quit-before-choice");
+        id = s.entry->houseID;
+        s.entry->BuyHouseButton();
+        s.g.settle();
+        auto data = s.g.data();
+        ASSERT_TRUE(data.count("boughthouse"));
+        note = data["boughthouse"];
+        s.sale->Press();
+        s.g.settle();
+        data = s.g.data();
+        EXPECT_FALSE(data.count("boughthouse"));
+        recordKey = s.bought()->StorageKey();
+        ASSERT_TRUE(data.count(recordKey));
+        record = data[recordKey];
+    }
+    for (bool houseSaved : {false, true}) {
+        SCOPED_TRACE(houseSaved);
+        PurchaseScene s(houseSaved ? "restart-saved" : "restart-paid");
+        eng::Json stored = {{"boughthouse", note}};
+        if (houseSaved) stored[recordKey] = record;  // the note's removal was lost
+        s.g.ask("UpdateUserData", {{"data", stored}, {"permission", "Public"}});
+        s.g.wallet->cash = 0;
+        s.gc->GetPendingHouses();
+        s.g.runFor(3.5);
+
+        if (houseSaved) {
+            EXPECT_FALSE(s.purpose->activeSelf());
+        } else {
+            ASSERT_TRUE(s.purpose->activeSelf());
+            EXPECT_EQ(s.purposeLogic->currentHouseId, id);
+            EXPECT_FALSE(s.purposeLogic->closeButton->activeSelf());
+            s.sale->Press();
+        }
+        s.g.settle();
+        ASSERT_EQ(s.panel->activeHouses.size(), 1u);
+        EXPECT_EQ(s.bought()->houseID, id);
+        EXPECT_EQ(s.bought()->housePrice, PurchaseScene::kStartingCash);
+        EXPECT_TRUE(s.g.client.of("SubtractUserCurrency").empty());
+        EXPECT_EQ(s.shownEntries().size(), 3u);  // the listing is left as it was
+        const auto data = s.g.data();
+        EXPECT_FALSE(data.count("boughthouse"));
+        EXPECT_TRUE(data.count(recordKey));
+    }
+}
+
 // Sold houses left on screen (the only house sold, or "lasthouse" after a restart) go when the
 // next house is bought; the template stays for the houses after it.
 TEST(HousePurchase, TheNextPurchaseClearsEverySoldHouse) {

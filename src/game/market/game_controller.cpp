@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "backend/utc_time.hpp"
 #include "engine/anim/animator.hpp"
@@ -20,6 +21,7 @@
 #include "game/market/house_attributes_logic.hpp"
 #include "game/market/houses_holder_manager.hpp"
 #include "game/market/in_game_values_holder.hpp"
+#include "game/market/paid_purchase.hpp"
 #include "game/profile/last_house_bought.hpp"
 #include "game/profile/leaderboard_manager.hpp"
 #include "game/profile/playfab_manager.hpp"
@@ -62,6 +64,7 @@ void GameController::OnDestroy() {
 GameController::PlayerDataKind GameController::ClassifyPlayerDataKey(const std::string& key) {
     if (key == "lasthouse") return PlayerDataKind::LastHouse;
     if (key == "renthouse") return PlayerDataKind::RentHouses;
+    if (key == PaidPurchase::kKey) return PlayerDataKind::PaidPurchase;
     if (!key.empty() && key[0] == 'h') return PlayerDataKind::HouseRecord;
     if (!key.empty() && key[0] == 'p') return PlayerDataKind::Portfolio;
     return PlayerDataKind::Other;
@@ -101,18 +104,24 @@ void GameController::GetUserDataSuccess(const eng::Json& reply) {
     const eng::Json* data = nullptr;
     if (reply.is_object())
         if (auto it = reply.find("Data"); it != reply.end() && it->is_object()) data = &*it;
+    std::vector<std::string> houseKeys;
     if (data) {
         for (const auto& [key, record] : data->items()) {
             const std::string value = textMember(record, "Value");
             switch (ClassifyPlayerDataKey(key)) {
                 case PlayerDataKind::LastHouse: showLastHouse(value); break;
                 case PlayerDataKind::RentHouses: break;  // the rental portfolio restores it
-                case PlayerDataKind::HouseRecord: restoreHouse(key, value, textMember(record, "LastUpdated")); break;
+                case PlayerDataKind::HouseRecord:
+                    houseKeys.push_back(key);
+                    restoreHouse(key, value, textMember(record, "LastUpdated"));
+                    break;
                 case PlayerDataKind::Portfolio: eng::Log::info("portfolio"); break;
+                case PlayerDataKind::PaidPurchase: readPaidPurchase(value); break;
                 case PlayerDataKind::Other: break;
             }
         }
     }
+    dropPaidPurchaseIfMade(houseKeys);
     after(kBeginDelay, [this] { BeginGameScene(); }, "BeginGameScene");
 }
 
@@ -250,6 +259,7 @@ void GameController::BeginGameScene() {
     showListingIfNoHouse();
     if (auto* board = LeaderboardManager::Of(LeaderboardScreen.get())) board->UnloadLeaderboard(false);
     CheckIfPlayerIsBroke();
+    resumePaidPurchase();
     AdsM* ads = AdsM::Instance();
     if (ads) ads->RequestAdBanner();
     // The very first game start shows no full-screen advert.
@@ -258,6 +268,42 @@ void GameController::BeginGameScene() {
     } else {
         eng::Prefs::SetInt("AFT", 1);
     }
+}
+
+void GameController::readPaidPurchase(const std::string& value) {
+    PaidPurchase paid;
+    std::string error;
+    if (!eng::fromRecordText(value, paid, &error) || paid.houseID.empty()) {
+        eng::Log::error("The paid purchase could not be read: " + error);
+        return;
+    }
+    paidPurchase = std::move(paid);
+}
+
+void GameController::dropPaidPurchaseIfMade(const std::vector<std::string>& houseKeys) {
+    if (!paidPurchase) return;
+    // The house was saved but the note of its purchase outlived it.
+    const std::string prefix = paidPurchase->houseID + "i";
+    const bool made = std::any_of(houseKeys.begin(), houseKeys.end(),
+                                  [&](const std::string& k) { return k.compare(0, prefix.size(), prefix) == 0; });
+    if (!made) return;
+    paidPurchase.reset();
+    if (auto* gateway = PlayfabManager::Instance())
+        gateway->UpdateUserData(std::nullopt, nullptr, nullptr, PlayfabManager::KeyList{PaidPurchase::kKey});
+}
+
+void GameController::resumePaidPurchase() {
+    if (!paidPurchase) return;
+    const PaidPurchase paid = *std::exchange(paidPurchase, std::nullopt);
+    eng::Object* templ = houseTemplate.get();
+    if (!templ) {
+        eng::Log::error("The paid purchase has no listing-entry template");
+        return;
+    }
+    // Kept out of sight: it stands for a house already paid, not one on sale.
+    eng::Object* entry = world().Instantiate(*templ, houseParent.get());
+    entry->SetActive(false);
+    if (auto* logic = entry->GetComponent<HouseAttributesLogic>()) logic->ResumePaidPurchase(paid);
 }
 
 void GameController::CheckIfPlayerIsBroke() {

@@ -5,6 +5,7 @@
 // rating prompt and spends small amounts of cash or gems for other screens.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "engine/object.hpp"
 #include "engine/picture.hpp"
 #include "game/common/enums.hpp"
+#include "game/market/paid_purchase.hpp"
 
 namespace eng {
 struct Text;
@@ -33,7 +35,7 @@ public:
     static GameController* Instance();
 
     // How a player data key is handled at start-up, tested in this order.
-    enum class PlayerDataKind { LastHouse, RentHouses, HouseRecord, Portfolio, Other };
+    enum class PlayerDataKind { LastHouse, RentHouses, HouseRecord, Portfolio, PaidPurchase, Other };
     static PlayerDataKind ClassifyPlayerDataKey(const std::string& key);
 
     // ---- scene state ----
@@ -170,6 +172,8 @@ public:
     static void describe(eng::Describe<GameController>& d);
 
 private:
+    std::optional<PaidPurchase> paidPurchase;  // read at start-up: a purchase still owed its house
+
     void showLastHouse(const std::string& value);
     void giveBackHouseBase(HouseBaseValueHolder* record);
     void restoreHouse(const std::string& key, const std::string& value, const std::string& lastUpdated);
@@ -180,6 +184,10 @@ private:
     bool anyHouseInProgress() const;
     void showListingIfNoHouse();
     void customPurchase(CurrencyType currency, int32_t cost, std::function<void()> callback);
+    void readPaidPurchase(const std::string& value);
+    void dropPaidPurchaseIfMade(const std::vector<std::string>& houseKeys);
+    // A purchase paid in an earlier run and not yet a house asks for its purpose again.
+    void resumePaidPurchase();
     void dropAnimation(eng::Animator* anim, const char* dropName, bool _isReverse);
 };
 

@@ -11,6 +11,7 @@
 #include "game/flip/house_base_value_holder.hpp"
 #include "game/market/game_controller.hpp"
 #include "game/market/house_details_attributes_logic.hpp"
+#include "game/market/houses_holder_manager.hpp"
 #include "game/profile/playfab_manager.hpp"
 #include "game/profile/player_data_warehouse.hpp"
 #include "game/sales/house_objective_logic.hpp"
@@ -54,31 +55,52 @@ void HouseAttributesLogic::FillHouseAttributes(eng::Picture _houseImage, int32_t
                                                float _paintValue, float _flooringValue, float _bathroomValue,
                                                float _kitchenValue, float _roofValue, float _curbValue,
                                                float _partMultiplier, int32_t _space) {
-    if (houseImage) houseImage->sprite = std::move(_houseImage);
-    price = _housePrice;
-    houseID = std::move(_houseID);
-    space = _space;
+    PaidPurchase house;
+    house.houseID = std::move(_houseID);
+    house.price = _housePrice;
+    house.hvs = _valueStatus;
+    house.partMultiplier = _partMultiplier;
+    house.space = _space;
+    house.paintValue = _paintValue;
+    house.flooringValue = _flooringValue;
+    house.bathroomValue = _bathroomValue;
+    house.kitchenValue = _kitchenValue;
+    house.roofValue = _roofValue;
+    house.curbValue = _curbValue;
+    house.isOneStory = _isOneStory;
+    house.bedrooms = _bedroomsCount + "bd";
+    house.bathrooms = _bathroomsCount + "ba";
+    house.houseSpace = _houseSpace + " sqft";
+    house.houseAddress = std::move(_houseAddress);
+    show(std::move(_houseImage), house);
+}
+
+void HouseAttributesLogic::show(eng::Picture picture, const PaidPurchase& house) {
+    if (houseImage) houseImage->sprite = std::move(picture);
+    price = house.price;
+    houseID = house.houseID;
+    space = house.space;
     setText(housePrice, eng::formatN0(price));
 
-    eng::SetActiveSelf(houseStyleOneStory.get(), _isOneStory);
+    eng::SetActiveSelf(houseStyleOneStory.get(), house.isOneStory);
     eng::SetActiveSelf(houseStyleTwoStories.get(), !shown(houseStyleOneStory));
 
-    setText(bedroomsCount, _bedroomsCount + "bd");
-    setText(BathroomsCount, _bathroomsCount + "ba");
-    setText(houseSpace, _houseSpace + " sqft");
-    setText(houseAddress, std::move(_houseAddress));
+    setText(bedroomsCount, house.bedrooms);
+    setText(BathroomsCount, house.bathrooms);
+    setText(houseSpace, house.houseSpace);
+    setText(houseAddress, house.houseAddress);
 
-    hvs = _valueStatus;
+    hvs = house.hvs;
     eng::SetActiveSelf(foreclosureBanner.get(), hvs == houseValueStatus::foreClosure);
     eng::SetActiveSelf(shortsaleBanner.get(), hvs == houseValueStatus::shortSale);
 
-    partMultiplier = _partMultiplier;
-    paintValue = _paintValue;
-    flooringValue = _flooringValue;
-    bathroomValue = _bathroomValue;
-    kitchenValue = _kitchenValue;
-    roofValue = _roofValue;
-    curbValue = _curbValue;
+    partMultiplier = house.partMultiplier;
+    paintValue = house.paintValue;
+    flooringValue = house.flooringValue;
+    bathroomValue = house.bathroomValue;
+    kitchenValue = house.kitchenValue;
+    roofValue = house.roofValue;
+    curbValue = house.curbValue;
 }
 
 void HouseAttributesLogic::HouseDetailsButton() {
@@ -109,6 +131,10 @@ void HouseAttributesLogic::HouseDetailsButton() {
 }
 
 void HouseAttributesLogic::BuyHouseButton() {
+    if (paid) {  // never twice for one house
+        HouseBoughtSuccess();
+        return;
+    }
     PlayerDataWarehouse* wallet = PlayerDataWarehouse::Instance();
     const int32_t cash = wallet ? wallet->cash : 0;
     if (cash < price) {
@@ -131,7 +157,15 @@ void HouseAttributesLogic::BuyHouseButton() {
                 }
                 eng::Log::error("SubtractCurrencyFailed error: " + PlayfabManager::ErrorText(e));
             });
+        // Kept with the payment until the house exists, so that quitting before the choice
+        // loses neither.
+        gateway->UpdateUserData(
+            PlayfabManager::DataMap{{PaidPurchase::kKey, eng::toRecordText(ToPaidPurchase())}}, nullptr,
+            [](const plat::BackendError& e) {
+                eng::Log::error("Keeping the paid purchase failed error: " + PlayfabManager::ErrorText(e));
+            });
     }
+    paid = true;
     // The local balance follows at once; the next load reads the backend's again.
     if (wallet) wallet->ChangeVirtualCurrency(CurrencyType::cash, cash - price);
     HouseBoughtSuccess();
@@ -149,10 +183,11 @@ void HouseAttributesLogic::HouseBoughtSuccess() {
                                      textOf(houseSpace), textOf(houseAddress));
     closeScreen(houseListingScreen);
     if (purpose) {
+        // Paid for: the screen closes only through a choice, which makes the house.
         eng::Ref<HouseAttributesLogic> self(this);
-        purpose->callback = [self](HouseObjectiveResult result) {
+        purpose->RequireChoice([self](HouseObjectiveResult result) {
             if (self) self->FinilizePurchase(result);
-        };
+        });
     }
 }
 
@@ -185,6 +220,15 @@ void HouseAttributesLogic::FinilizePurchase(HouseObjectiveResult objective) {
     record->FillValues(houseImage ? houseImage->sprite : eng::Picture(), price, textOf(houseAddress), houseID,
                        paintValue, flooringValue, bathroomValue, kitchenValue, roofValue, curbValue, partMultiplier,
                        space, hvs, objective.objective);
+    // The house stands in its own record now: one update saves it and drops the note, so a
+    // failed call never leaves the player with neither.
+    if (auto* gateway = PlayfabManager::Instance())
+        gateway->UpdateUserData(
+            PlayfabManager::DataMap{{record->StorageKey(), record->ToStoredText()}}, nullptr,
+            [](const plat::BackendError& e) {
+                eng::Log::error("Dropping the paid purchase failed error: " + PlayfabManager::ErrorText(e));
+            },
+            PlayfabManager::KeyList{PaidPurchase::kKey});
 
     // The repaired look, fetched now so that it is at hand when the house is done up.
     if (auto* bundles = BundlesManager::Instance()) {
@@ -195,10 +239,45 @@ void HouseAttributesLogic::FinilizePurchase(HouseObjectiveResult objective) {
     if (auto* sounds = SoundsController::Instance()) sounds->PurchaseNewHouse();
 
     GameController* gc = GameController::Instance();
-    if (gc) gc->GenerateHouse(false, houseID, object().GetSiblingIndex());
+    if (gc && !resumed) gc->GenerateHouse(false, houseID, object().GetSiblingIndex());
     if (gc && hvs == houseValueStatus::normal) gc->lastHousePrice = price;
     world().Destroy(&object(), kDestroyAfterPurchaseSeconds);
     // A house for rent also needs its rental record; the rental portfolio cannot take one yet.
+}
+
+PaidPurchase HouseAttributesLogic::ToPaidPurchase() const {
+    PaidPurchase p;
+    p.houseID = houseID;
+    p.price = price;
+    p.hvs = hvs;
+    p.partMultiplier = partMultiplier;
+    p.space = space;
+    p.paintValue = paintValue;
+    p.flooringValue = flooringValue;
+    p.bathroomValue = bathroomValue;
+    p.kitchenValue = kitchenValue;
+    p.roofValue = roofValue;
+    p.curbValue = curbValue;
+    p.isOneStory = shown(houseStyleOneStory);
+    p.bedrooms = textOf(bedroomsCount);
+    p.bathrooms = textOf(BathroomsCount);
+    p.houseSpace = textOf(houseSpace);
+    p.houseAddress = textOf(houseAddress);
+    return p;
+}
+
+void HouseAttributesLogic::ResumePaidPurchase(const PaidPurchase& p) {
+    eng::Picture picture;
+    if (auto* pictures = HousesHolderManager::Instance()) picture = pictures->GetHouse(p.houseID);
+    if (!picture) {
+        // Not among this run's downloads: named by its key, it is drawn once its bundle is in.
+        picture = eng::Picture(p.houseID.substr(0, p.houseID.find('_')));
+        if (auto* bundles = BundlesManager::Instance()) bundles->InitAssetBundleCheckAndDownload(p.houseID);
+    }
+    show(std::move(picture), p);
+    paid = resumed = true;
+    eng::Log::info("Resuming the purchase of " + houseID);
+    HouseBoughtSuccess();
 }
 
 void HouseAttributesLogic::describe(eng::Describe<HouseAttributesLogic>& d) {

@@ -10,6 +10,7 @@
 #include "engine/picture.hpp"
 #include "game/common/enums.hpp"
 #include "game/common/house_objective_result.hpp"
+#include "game/market/paid_purchase.hpp"
 
 namespace eng {
 struct Image;
@@ -58,9 +59,20 @@ public:
     void HouseBoughtSuccess();
     void FinilizePurchase(HouseObjectiveResult objective);
 
+    // What the entry is, as kept while its purchase waits on the purpose.
+    PaidPurchase ToPaidPurchase() const;
+    // Takes up a purchase paid in an earlier run: the entry becomes that house and asks for
+    // its purpose again, spending nothing.
+    void ResumePaidPurchase(const PaidPurchase& paid);
+
     static void describe(eng::Describe<HouseAttributesLogic>& d);
 
 private:
+    bool paid = false;     // the price has been taken; only the purpose is still owed
+    bool resumed = false;  // paid in an earlier run: the entry never stood in this listing
+
+    // Shows the house and takes its values; a purchase note holds all that an entry is.
+    void show(eng::Picture picture, const PaidPurchase& house);
     HouseDetailsAttributesLogic* details();
     eng::Object* houseBaseObject();
 };

@@ -32,18 +32,34 @@ void HouseObjectiveLogic::SetHouseInformation(eng::Picture houseImage, std::stri
     eng::SetActiveSelf(obj_leaseTerm.get(), false);
 }
 
+void HouseObjectiveLogic::RequireChoice(Callback cb) {
+    callback = std::move(cb);
+    setChoiceRequired(static_cast<bool>(callback));
+}
+
+void HouseObjectiveLogic::setChoiceRequired(bool required) {
+    choiceRequired = required;
+    eng::SetActiveSelf(closeButton.get(), !required);
+}
+
 void HouseObjectiveLogic::deliver(HouseObjectiveResult result) {
     if (!callback) return;
     // Cleared before the call, so a receiver that opens the screen again can set a new one.
     Callback receiver = std::move(callback);
     callback = nullptr;
+    setChoiceRequired(false);
     receiver(result);
 }
 
+eng::Object& HouseObjectiveLogic::screen() {
+    // The screen may be the content of a popup: the popup is what opens and closes.
+    auto* closer = object().GetComponentInParent<ClosingScript>();
+    return closer ? closer->object() : object();
+}
+
 void HouseObjectiveLogic::close() {
-    // The screen may be the content of a popup: the popup is what closes.
-    if (auto* closer = object().GetComponentInParent<ClosingScript>()) closer->ClosePopup();
-    else object().SetActive(false);
+    if (auto* closer = screen().GetComponent<ClosingScript>()) closer->ClosePopup();
+    else screen().SetActive(false);
 }
 
 void HouseObjectiveLogic::OnClick_ButtonSale() {
@@ -78,6 +94,13 @@ void HouseObjectiveLogic::OpenLeaseTermSelect(std::string houseId) {
 
 void HouseObjectiveLogic::OnDisable() {
     if (OnClose.listenerCount() > 0 || !OnClose.calls.empty()) OnClose.Invoke();
+    // Whatever hid it, a purchase still waiting on the choice brings the screen back.
+    if (choiceRequired && callback)
+        nextFrame([this] {
+            if (!choiceRequired || !callback) return;
+            screen().SetActive(true);
+            object().SetActive(true);
+        });
 }
 
 void HouseObjectiveLogic::describe(eng::Describe<HouseObjectiveLogic>& d) {
@@ -99,6 +122,8 @@ void HouseObjectiveLogic::describe(eng::Describe<HouseObjectiveLogic>& d) {
     d.field("obj_leaseTerm", &H::obj_leaseTerm);
     d.field("uiDragger", &H::uiDragger);
     d.field("text_leaseTerm", &H::text_leaseTerm);
+    d.field("choiceRequired", &H::choiceRequired);
+    d.field("closeButton", &H::closeButton);
     d.method("SetHouseInformation", &H::SetHouseInformation);
     d.method("OnClick_ButtonSale", &H::OnClick_ButtonSale);
     d.method("OnClick_ButtonRent", &H::OnClick_ButtonRent);

@@ -28,6 +28,9 @@ public:
     std::string currentHouseId;
     // The one pending receiver of the choice; cleared when it is used.
     Callback callback;
+    // A paid purchase waits on this choice: until it is made the screen offers no way out,
+    // and one that closes anyway opens again.
+    bool choiceRequired = false;
     // Raised whenever the screen is hidden.
     eng::UIEvent<> OnClose;
 
@@ -39,11 +42,15 @@ public:
     eng::Ref<eng::Object> obj_objectiveSelect, obj_leaseTerm;
     eng::Ref<UIDragger> uiDragger;
     eng::Ref<eng::Text> text_leaseTerm;
+    // The way out of the popup the screen sits in, hidden while a choice is required.
+    eng::Ref<eng::Object> closeButton;
 
     void SetHouseInformation(eng::Picture houseImage, std::string id, std::string price, bool isOneStory,
                              std::string bedRoomCount, std::string bathRoomCount, std::string houseSpace,
                              std::string houseAddress);
     void SetObjectiveCallback(Callback cb) { callback = std::move(cb); }
+    // The receiver of a choice that must be made: the screen closes only through it.
+    void RequireChoice(Callback cb);
     int AddOnClose(std::function<void()> handler) { return OnClose.AddListener(std::move(handler)); }
     void RemoveOnClose(int id) { OnClose.RemoveListener(id); }
 
@@ -61,6 +68,8 @@ public:
 private:
     void deliver(HouseObjectiveResult result);
     void close();
+    eng::Object& screen();
+    void setChoiceRequired(bool required);
 };
 
 }  // namespace game
