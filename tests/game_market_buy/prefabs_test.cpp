@@ -135,6 +135,9 @@ TEST(MarketPrefabs, ListingDetailsAndPurposeWorkThroughTaps) {
     ASSERT_TRUE(w.find("/Gameplay/Canvas/Purpose")->activeSelf());
     g.runFor(0.3);  // the popup has opened
     EXPECT_FALSE(w.find("/Gameplay/Canvas/Purpose/Window/CloseButton")->activeSelf());  // paid: no way out
+    EXPECT_EQ(eng::ui::EventSystem::of(w)->back(), nullptr);
+    g.runFor(0.3);
+    ASSERT_TRUE(w.find("/Gameplay/Canvas/Purpose")->activeSelf());
     tap(w, "/Gameplay/Canvas/Purpose/HousePurpose/Select/RentButton");
     ASSERT_TRUE(w.find("/Gameplay/Canvas/Purpose/HousePurpose/Term")->activeSelf());
     EXPECT_EQ(w.find("/Gameplay/Canvas/Purpose/HousePurpose/Term/Years")->GetComponent<eng::Text>()->text, "1 year");
