@@ -108,11 +108,12 @@ Json Service::addUsernamePassword(const Json& args, const Caller& caller) {
     checkDisplayName(settings_, username);
     if (!password || !password->is_string()) invalid("password is required");
     checkPassword(settings_, password->get<std::string>());
+    // A taken address first, the account's own included: the sign-up screen shows that one.
+    if (store_.playerByEmail(email))
+        throw ServiceError(ErrorCode::EmailAddressNotAvailable, "the e-mail address is taken");
     const auto me = store_.playerById(caller.playerId);
     if (me && !me->email.empty())
         throw ServiceError(ErrorCode::AccountHasEmail, "this account already signs in with an e-mail address");
-    if (store_.playerByEmail(email))
-        throw ServiceError(ErrorCode::EmailAddressNotAvailable, "the e-mail address is taken");
     const std::string hash = hashPassword(password->get<std::string>(), settings_.passwordHashStrength,
                                           settings_.passwordOpsLimit, settings_.passwordMemLimit);
     switch (store_.addEmailSignIn(caller.playerId, email, hash, username)) {

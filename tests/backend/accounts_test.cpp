@@ -197,6 +197,7 @@ TEST_F(Accounts, AddingAnEmailSignInRefusals) {
     Json second = good;
     second["email"] = "other@example.com";
     EXPECT_EQ(fails("AddUsernamePassword", second, s.ticket), kAccountHasEmail);
+    EXPECT_EQ(fails("AddUsernamePassword", good, s.ticket), kEmailTaken);  // its own address again
     EXPECT_EQ(store->playerById(s.playerId)->email, "jon@example.com");
 }
 
