@@ -5,6 +5,7 @@
 #include "engine/ui/image.hpp"
 #include "engine/ui/text.hpp"
 #include "engine/ui/toggle.hpp"
+#include "game/profile/player_data_warehouse.hpp"
 #include "game/ui/bottom_panel.hpp"
 #include "game/ui/object_switch.hpp"
 #include "game/ui/settings_popup.hpp"
@@ -88,10 +89,8 @@ TEST_F(GameplayScene, SettingsSwitchesWorkThroughClicks) {
     const std::string music = popup + "/Settings/Music/MusicToggle";
     const std::string sounds = popup + "/Settings/Sounds/SoundsToggle";
     EXPECT_EQ(u.tap(music), "");  // hidden: nothing to click
-    // With no house in progress the listing opens at start, over the bars.
-    EXPECT_EQ(u.tap("/Gameplay/Canvas/TopBar/SettingsButton"), "");
-    EXPECT_FALSE(u.world.find(popup)->activeSelf());
-    u.tap("/Gameplay/Canvas/Listing/Header/BackButton");
+    // With no house in progress the listing opens at start; the top bar stays over it.
+    ASSERT_TRUE(u.world.find("/Gameplay/Canvas/Listing")->activeSelf());
     EXPECT_EQ(u.tap("/Gameplay/Canvas/TopBar/SettingsButton"), "/Gameplay/Canvas/TopBar/SettingsButton");
     ASSERT_TRUE(u.world.find(popup)->activeSelf());
     EXPECT_TRUE(u.get<Toggle>(music)->isOn);
@@ -152,6 +151,32 @@ TEST_F(GameplayScene, BackClosesThePopupOrScreenOnTop) {
     EXPECT_FALSE(u.world.find(listing)->activeSelf());
     back();
     EXPECT_TRUE(u.world.find("/Gameplay/Canvas/HouseScreen")->activeInHierarchy()) << "the game screen stays";
+}
+
+TEST_F(GameplayScene, TheTopBarShowsWhatABalanceJustChangedBy) {
+    auto* wallet = u.world.createObject("PlayerDataWarehouse")->AddComponent<PlayerDataWarehouse>();
+    wallet->cash = 250000;
+    wallet->gems = 50;
+    u.frames(1);
+    const std::string bar = "/Gameplay/Canvas/TopBar";
+    Object* cash = u.world.find(bar + "/CashPanel/CashChange");
+    Object* gems = u.world.find(bar + "/GemPanel/GemChange");
+    ASSERT_TRUE(cash && gems);
+    EXPECT_FALSE(cash->activeSelf()) << "nothing has changed yet";
+
+    // Bought over the listing: the spending is seen there.
+    u.world.find("/Gameplay/Canvas/Listing")->SetActive(true);
+    wallet->ChangeVirtualCurrency(CurrencyType::cash, 200520);
+    wallet->ChangeVirtualCurrency(CurrencyType::gems, 55);
+    u.frames(1);
+    auto* spent = u.get<Text>(bar + "/CashPanel/CashChange/Amount");
+    EXPECT_TRUE(cash->activeInHierarchy());
+    EXPECT_EQ(spent->text, "-49,480");
+    EXPECT_EQ(u.get<Text>(bar + "/GemPanel/GemChange/Amount")->text, "+5");
+    EXPECT_GT(spent->color.r, spent->color.g) << "spending reads red";
+    u.advance(2);
+    EXPECT_FALSE(cash->activeSelf());
+    EXPECT_FALSE(gems->activeSelf());
 }
 
 }  // namespace
