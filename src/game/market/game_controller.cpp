@@ -47,6 +47,23 @@ std::string textMember(const eng::Json& j, const char* name) {
     return it != j.end() && it->is_string() ? it->get<std::string>() : "";
 }
 
+// Sale prices less purchase prices and repairs over the sales of a stored portfolio.
+int64_t storedSalesProfit(const std::string& value) {
+    const eng::Json j = eng::Json::parse(value, nullptr, false);
+    if (!j.is_object()) return 0;
+    auto numbers = [&](const char* name) {
+        std::vector<int64_t> out;
+        if (auto it = j.find(name); it != j.end() && it->is_array())
+            for (const auto& v : *it) out.push_back(v.is_number() ? v.get<int64_t>() : 0);
+        return out;
+    };
+    const auto buy = numbers("buyPrices"), repairs = numbers("repairs"), sell = numbers("sellPrices");
+    int64_t total = 0;
+    for (size_t i = 0; i < sell.size(); ++i)
+        total += sell[i] - (i < buy.size() ? buy[i] : 0) - (i < repairs.size() ? repairs[i] : 0);
+    return total;
+}
+
 eng::GrayscaleEffect* grayscaleOf(const eng::Ref<eng::Object>& cam) {
     return cam ? cam->GetComponent<eng::GrayscaleEffect>() : nullptr;
 }
@@ -74,6 +91,9 @@ void GameController::Start() {
     colorMaxHouse = eng::Random::Range(1, 5);
     UpdateCurrencies();
     GetPendingHouses();
+    after(kRainCheckDelay, [this] { DelayedRainCheck(); }, "DelayedRainCheck");
+    every(kDelayRollPeriod, kDelayRollPeriod, [this] { HeavyRainParticle(); }, "HeavyRainParticle");
+    after(kDelayCountMaxDelay, [this] { CalculateDelayCountMax(); }, "CalculateDelayCountMax");
 }
 
 void GameController::UpdateCurrencies() {
@@ -115,7 +135,10 @@ void GameController::GetUserDataSuccess(const eng::Json& reply) {
                     houseKeys.push_back(key);
                     restoreHouse(key, value, textMember(record, "LastUpdated"));
                     break;
-                case PlayerDataKind::Portfolio: eng::Log::info("portfolio"); break;
+                case PlayerDataKind::Portfolio:
+                    eng::Log::info("portfolio");
+                    soldHousesProfit_ = storedSalesProfit(value);
+                    break;
                 case PlayerDataKind::PaidPurchase: readPaidPurchase(value); break;
                 case PlayerDataKind::Other: break;
             }
@@ -471,10 +494,13 @@ void GameController::Update() {
         }
     }
     if (!swipeLock) Swipe();
+    countDownDelay();
 }
 
 void GameController::OnApplicationPause(bool paused) {
-    if (paused) timeWhenPause = static_cast<float>(eng::Time::realtimeSinceStartup());
+    const float now = static_cast<float>(eng::Time::realtimeSinceStartup());
+    if (paused) timeWhenPause = now;
+    else resumeDelayClock(now - timeWhenPause);
 }
 
 void GameController::describe(eng::Describe<GameController>& d) {
@@ -517,6 +543,7 @@ void GameController::describe(eng::Describe<GameController>& d) {
     d.field("noGemsPopups", &GameController::noGemsPopups);
     d.field("noMoneyPopup", &GameController::noMoneyPopup);
     d.field("miniLoading", &GameController::miniLoading);
+    d.field("errorPopup", &GameController::errorPopup);
     d.field("LeaderboardScreen", &GameController::LeaderboardScreen);
     d.field("renovationScreen", &GameController::renovationScreen);
     d.field("NextButtonObject", &GameController::NextButtonObject);
@@ -537,6 +564,52 @@ void GameController::describe(eng::Describe<GameController>& d) {
     d.method("StopCashDropAnim", &GameController::StopCashDropAnim);
     d.method("StopGemsDropAnim", &GameController::StopGemsDropAnim);
     d.method("CleanSoldHouses", &GameController::CleanSoldHouses);
+    // weather and renovation delays
+    d.field("isRaining", &GameController::isRaining);
+    d.field("isFlooringDelay", &GameController::isFlooringDelay);
+    d.field("isBathroomDelay", &GameController::isBathroomDelay);
+    d.field("isKitchenDelay", &GameController::isKitchenDelay);
+    d.field("isStartRainingTimer", &GameController::isStartRainingTimer);
+    d.field("isFallingLeaves", &GameController::isFallingLeaves);
+    d.field("leavesParticles", &GameController::leavesParticles);
+    d.field("rainTimerPause", &GameController::rainTimerPause);
+    d.field("delayCountMax", &GameController::delayCountMax);
+    d.field("stopRainPriceGems", &GameController::stopRainPriceGems);
+    d.field("houseIndexForRain", &GameController::houseIndexForRain);
+    d.field("rainPopup", &GameController::rainPopup);
+    d.field("rainPopupText", &GameController::rainPopupText);
+    d.field("stopRainPopup", &GameController::stopRainPopup);
+    d.field("stopRainPopupText", &GameController::stopRainPopupText);
+    d.field("RainStopPriceText", &GameController::RainStopPriceText);
+    d.field("rainButtonObject", &GameController::rainButtonObject);
+    d.field("rainButtonTimerText", &GameController::rainButtonTimerText);
+    d.field("RainParticle", &GameController::RainParticle);
+    d.field("weatherDelaySpriteBig", &GameController::weatherDelaySpriteBig);
+    d.field("electricDelaySpriteBig", &GameController::electricDelaySpriteBig);
+    d.field("materialDelaySpriteBig", &GameController::materialDelaySpriteBig);
+    d.field("waterDamagerDelaySpriteBig", &GameController::waterDamagerDelaySpriteBig);
+    d.field("weatherDelaySpriteBigStop", &GameController::weatherDelaySpriteBigStop);
+    d.field("electricDelaySpriteBigStop", &GameController::electricDelaySpriteBigStop);
+    d.field("materialDelaySpriteBigStop", &GameController::materialDelaySpriteBigStop);
+    d.field("waterDamagerDelaySpriteBigStop", &GameController::waterDamagerDelaySpriteBigStop);
+    d.field("weatherDelayButtonIcon", &GameController::weatherDelayButtonIcon);
+    d.field("electricDelayButtonIcon", &GameController::electricDelayButtonIcon);
+    d.field("materialDelayButtonIcon", &GameController::materialDelayButtonIcon);
+    d.field("waterDamageDelayButtonIcon", &GameController::waterDamageDelayButtonIcon);
+    d.field("instRainBox", &GameController::instRainBox);
+    d.field("instRainArrow", &GameController::instRainArrow);
+    d.method("CalculateDelayCountMax", &GameController::CalculateDelayCountMax);
+    d.method("HeavyRainParticle", &GameController::HeavyRainParticle);
+    d.method("DelayedRainCheck", &GameController::DelayedRainCheck);
+    d.method("WithoutChanceRainActivation", &GameController::WithoutChanceRainActivation);
+    d.method("CheckRainSystemForHouseIndex", &GameController::CheckRainSystemForHouseIndex);
+    d.method("DeactivateRain", &GameController::DeactivateRain);
+    d.method("DisplayRainPopup", &GameController::DisplayRainPopup);
+    d.method("RainButtonPressed", &GameController::RainButtonPressed);
+    d.method("StopRainPurchase", &GameController::StopRainPurchase);
+    d.method("disbaleTut", &GameController::disbaleTut);
+    d.method("FallingLeaves", &GameController::FallingLeaves);
+    d.method("DeactivateFallingLeaves", &GameController::DeactivateFallingLeaves);
     // listing generation and moving between houses in progress
     d.field("houselevel", &GameController::houselevel);
     d.field("houseColor", &GameController::houseColor);

@@ -70,6 +70,7 @@ public:
     eng::Ref<eng::Object> soldSign, rentedSign;
     eng::Ref<eng::Animator> cashAnim, gemAnim;
     eng::Ref<eng::Object> rateUsPopup, noGemsPopups, noMoneyPopup, miniLoading;
+    eng::Ref<eng::Object> errorPopup;  // a gem payment the backend refused
     eng::Ref<eng::Object> LeaderboardScreen, renovationScreen;
     eng::Ref<eng::Object> NextButtonObject, PreviousButtonObject;
     eng::Ref<eng::Canvas> swipeCanvas, houseBaseCanvas;
@@ -166,6 +167,61 @@ public:
 private:
     // numberOfHousesToPredict entries of the scene-start batch.
     void generateListing();
+
+public:
+    // ======== weather and renovation delays (game_controller_delays.cpp) ========
+
+    bool isRaining = false, isFlooringDelay = false, isBathroomDelay = false, isKitchenDelay = false;
+    bool isStartRainingTimer = false;
+    bool isFallingLeaves = false;
+    bool rainTimerPause = false;  // held while the open house is shown
+    int32_t delayCountMax = 0;
+    int32_t stopRainPriceGems = 0;
+    int32_t houseIndexForRain = 0;
+    eng::Ref<eng::Object> leavesParticles, RainParticle;
+    eng::Ref<eng::Object> rainPopup, stopRainPopup;
+    eng::Ref<eng::Text> rainPopupText, stopRainPopupText, RainStopPriceText;
+    eng::Ref<eng::Animator> rainButtonObject;
+    eng::Ref<eng::Text> rainButtonTimerText;
+    eng::Ref<eng::Object> weatherDelaySpriteBig, electricDelaySpriteBig, materialDelaySpriteBig,
+        waterDamagerDelaySpriteBig;
+    eng::Ref<eng::Object> weatherDelaySpriteBigStop, electricDelaySpriteBigStop, materialDelaySpriteBigStop,
+        waterDamagerDelaySpriteBigStop;
+    eng::Ref<eng::Object> weatherDelayButtonIcon, electricDelayButtonIcon, materialDelayButtonIcon,
+        waterDamageDelayButtonIcon;
+    eng::Ref<eng::Animator> instRainBox, instRainArrow;
+
+    static constexpr double kRainCheckDelay = 7.0;
+    static constexpr double kDelayCountMaxDelay = 10.0;
+    static constexpr double kDelayRollPeriod = 40.0;
+
+    // A delay strikes when a draw in [0, D) is 1 to 5; D falls with the level.
+    static int32_t DelayChanceRange(int32_t level);
+    static int32_t StopDelayPrice(int32_t level);
+    static int32_t DelayCountMaxForProfit(int64_t totalProfit);
+
+    void CalculateDelayCountMax();
+    void HeavyRainParticle();
+    void DelayedRainCheck();
+    void WithoutChanceRainActivation(float _rainTimer);
+    void CheckRainSystemForHouseIndex();
+    void DeactivateRain();
+    void DisplayRainPopup();
+    void RainButtonPressed();
+    void StopRainPurchase();
+    void disbaleTut();
+    void FallingLeaves();
+    void DeactivateFallingLeaves();
+
+private:
+    // Steps shared by a fresh delay and a resumed one: mark the house, hold its work, show
+    // the kind, schedule its end notification, raise the button.
+    void startDelay(int32_t code, float seconds);
+    void countDownDelay();
+    void resumeDelayClock(float away);
+    void setStopPrice();
+    // Total profit of the sold houses stored under "p", read at start-up.
+    int64_t soldHousesProfit_ = 0;
 
 public:
 

@@ -123,6 +123,7 @@ void GameController::NextButton() {
         // Only one house: no slide, and no arrow leads anywhere.
         RefreshArrows();
     }
+    CheckRainSystemForHouseIndex();
 }
 
 void GameController::PreviousButton() {
@@ -149,6 +150,7 @@ void GameController::PreviousButton() {
     after(kSlideSeconds, [this] { SwitchCanvas(); }, "SwitchCanvas");
     eng::SetActiveSelf(signs.get(), false);
     immediateSwipe = false;
+    CheckRainSystemForHouseIndex();
 }
 
 void GameController::MoveToHouse(std::string id) {
@@ -177,6 +179,7 @@ void GameController::MoveToHouse(std::string id) {
     if (swipeCanvas) swipeCanvas->setEnabled(true);
     SwitchCanvas();
     eng::SetActiveSelf(signs.get(), false);
+    CheckRainSystemForHouseIndex();
 }
 
 void GameController::Swipe() {

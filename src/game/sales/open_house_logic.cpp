@@ -5,6 +5,7 @@
 #include "engine/log.hpp"
 #include "engine/random.hpp"
 #include "engine/world.hpp"
+#include "game/market/game_controller.hpp"
 #include "game/market/in_game_values_holder.hpp"
 #include "game/renovation/current_active_houses.hpp"
 #include "game/sales/offer_attributes_logic.hpp"
@@ -151,6 +152,7 @@ void OpenHouseLogic::OnEnable() {
         object().SetActive(false);
         return;
     }
+    if (auto* gc = GameController::Instance()) gc->rainTimerPause = true;
     for (auto* r : world().FindObjectsOfType<HouseBaseValueHolder>(true)) {
         r->pauseTimer = true;
         r->bathroomPause = r->kitchenPause = r->flooringPause = r->WorkshopExteriorPause = true;
@@ -158,9 +160,15 @@ void OpenHouseLogic::OnEnable() {
 }
 
 void OpenHouseLogic::OnDisable() {
+    GameController* gc = GameController::Instance();
+    if (gc) gc->rainTimerPause = false;
+    // A delay still running keeps holding its own work.
     for (auto* r : world().FindObjectsOfType<HouseBaseValueHolder>(true)) {
         r->pauseTimer = false;
-        r->bathroomPause = r->kitchenPause = r->flooringPause = r->WorkshopExteriorPause = false;
+        r->WorkshopExteriorPause = gc && gc->isRaining;
+        r->bathroomPause = gc && gc->isBathroomDelay;
+        r->kitchenPause = gc && gc->isKitchenDelay;
+        r->flooringPause = gc && gc->isFlooringDelay;
     }
 }
 

@@ -1,0 +1,235 @@
+#include <gtest/gtest.h>
+
+#include "engine/prefs.hpp"
+#include "engine/time.hpp"
+#include "game/rental/local_notification_manager.hpp"
+#include "game_market_buy/market_scene.hpp"
+
+namespace market_test {
+namespace {
+
+constexpr const char* kRainEnded = "Weather Delay: rain has stopped, exterior renovation will now resume!";
+
+// The market with the delay button, the two delay pop-ups and the notification service.
+struct DelayScene : MarketScene {
+    explicit DelayScene(const std::string& name) : MarketScene(name) {
+        std::filesystem::copy_file(eng::defaultAssetsDir() / "animators" / "banner.json",
+                                   g.dir / "assets" / "animators" / "banner.json");
+        notes = w.createObject("Notes")->AddComponent<LocalNotificationManager>();
+        eng::Object* button = w.createObject("DelayButton", canvas);
+        gc->rainButtonObject = button->AddComponent<eng::Animator>();
+        gc->rainButtonObject->controller = "banner";  // any controller with "Enter" and "Exit"
+        gc->rainButtonObject->Rebind();
+        gc->rainButtonTimerText = label(button, "Time");
+        gc->rainPopup = popup = hidden(canvas, "DelayPopup");
+        gc->rainPopupText = label(popup, "Text");
+        gc->stopRainPopup = stopPopup = hidden(canvas, "StopDelayPopup");
+        gc->stopRainPopupText = label(stopPopup, "Question");
+        gc->RainStopPriceText = label(stopPopup, "Price");
+        gc->noGemsPopups = noGems = hidden(canvas, "NoGems");
+        gc->RainParticle = rain = hidden(root, "Rain");
+        gc->weatherDelayButtonIcon = weatherIcon = hidden(button, "Weather");
+        gc->materialDelayButtonIcon = materialIcon = hidden(button, "Material");
+        gc->delayCountMax = 1;
+        w.frame(1.0 / 30);
+    }
+    // One house in progress with kitchen work under way and paint still to do.
+    HouseBaseValueHolder* house(const std::string& id = "hg3c1_100001") {
+        HouseBaseValueHolder* h = addHouse(id);
+        h->startKitchenTimer = true;
+        h->kitchenTimer = 500;
+        h->paintTimer = 400;
+        return h;
+    }
+    bool buttonUp() { return gc->rainButtonObject->GetBool("Enter") && !gc->rainButtonObject->GetBool("Exit"); }
+
+    LocalNotificationManager* notes;
+    eng::Object *popup, *stopPopup, *noGems, *rain, *weatherIcon, *materialIcon;
+};
+
+TEST(Delays, TheRulesFollowLevelAndProfit) {
+    struct Case {
+        int32_t level, range, price;
+    };
+    for (const Case& c : {Case{0, 17, 2}, Case{7, 10, 16}, Case{10, 8, 22}, Case{11, 7, 24}, Case{20, 7, 42},
+                          Case{21, 7, 42}, Case{-1, 7, 42}}) {
+        EXPECT_EQ(GameController::DelayChanceRange(c.level), c.range) << c.level;
+        EXPECT_EQ(GameController::StopDelayPrice(c.level), c.price) << c.level;
+    }
+    struct Profit {
+        int64_t profit;
+        int32_t most;
+    };
+    for (const Profit& p : {Profit{-5, 1}, Profit{999999, 1}, Profit{1000000, 2}, Profit{2999999, 2},
+                            Profit{3000000, 3}, Profit{5000000, 4}})
+        EXPECT_EQ(GameController::DelayCountMaxForProfit(p.profit), p.most) << p.profit;
+}
+
+TEST(Delays, TheRollPicksARunningInsideSpecOrFallsBackToRain) {
+    struct Case {
+        int e;
+        bool kitchenRuns;
+        int32_t code;  // with the sub-kind draw 0
+    };
+    for (const Case& c : {Case{1, true, 41}, Case{2, true, 41}, Case{3, true, 41}, Case{0, true, 1}, Case{1, false, 1},
+                          Case{3, false, 1}}) {
+        DelayScene s("delay-kind");
+        HouseBaseValueHolder* h = s.house();
+        if (!c.kitchenRuns) h->kitchenTimer = 1;  // a second or less left does not count
+        s.g.random.script({0, 3, static_cast<double>(c.e), 90, 0});
+        s.gc->HeavyRainParticle();
+        EXPECT_EQ(eng::Prefs::GetInt("delay", 0), c.code) << c.e << c.kitchenRuns;
+        EXPECT_EQ(s.gc->isRaining, c.code == 1);
+        EXPECT_EQ(s.gc->isKitchenDelay, c.code == 41);
+        EXPECT_EQ(h->WorkshopExteriorPause, c.code == 1);
+        EXPECT_EQ(h->kitchenPause, c.code == 41);
+        EXPECT_TRUE(h->rainyHouse);
+        EXPECT_EQ(h->delayCount, 1);
+        EXPECT_EQ(s.rain->activeSelf(), c.code == 1);
+        EXPECT_EQ(s.weatherIcon->activeSelf(), c.code == 1);
+        EXPECT_EQ(s.materialIcon->activeSelf(), c.code == 41);
+    }
+}
+
+TEST(Delays, ARollThatMissesOrFindsTheHouseAtItsLimitStartsNothing) {
+    struct Case {
+        std::vector<double> draws;
+        int32_t delayCount, level, countAfter;
+    };
+    // First draw 1: no roll. At level 11 a draw of 6 misses (1 to 5 strike). At its limit
+    // the house is left alone.
+    for (const Case& c : {Case{{1}, 0, 0, 0}, Case{{0, 6}, 0, 11, 0}, Case{{0, 0}, 0, 0, 0}, Case{{0, 3}, 1, 0, 1}}) {
+        DelayScene s("delay-miss");
+        HouseBaseValueHolder* h = s.house();
+        h->delayCount = c.delayCount;
+        s.g.wallet->level = c.level;
+        s.g.random.script(c.draws);
+        s.gc->HeavyRainParticle();
+        EXPECT_FALSE(s.gc->isStartRainingTimer);
+        EXPECT_EQ(h->delayCount, c.countAfter);
+        EXPECT_EQ(eng::Prefs::GetInt("delay", 0), 0);
+    }
+}
+
+TEST(Delays, ARainShowsItsTimeCountsDownAndEndsByItself) {
+    DelayScene s("delay-rain");
+    HouseBaseValueHolder* h = s.house();
+    s.g.wallet->level = 7;
+    s.g.random.script({0, 3, 0, 150});
+    s.gc->HeavyRainParticle();
+    EXPECT_EQ(s.gc->rainPopupText->text,
+              "All exterior renovation will be delayed for <color=#F4584CFF>2:30</color> seconds due to the rain.");
+    EXPECT_EQ(s.gc->stopRainPopupText->text, "Stop the rain and resume exterior renovation now?");
+    EXPECT_EQ(s.gc->RainStopPriceText->text, "16");
+    EXPECT_EQ(eng::Prefs::GetFloat("rainTimer", -1), 150);
+    EXPECT_TRUE(s.notes->HasNotification(kRainEnded));
+    EXPECT_TRUE(s.buttonUp());
+    s.g.runFor(1.1);
+    EXPECT_TRUE(s.popup->activeSelf());  // work is under way, no window is open
+
+    // The open house holds the countdown.
+    s.openHouse->isOfferShowed = true;
+    s.openHouseObject->SetActive(true);
+    const float held = s.gc->rainTimer;
+    s.g.runFor(5);
+    EXPECT_EQ(s.gc->rainTimer, held);
+    s.openHouseObject->SetActive(false);
+    EXPECT_TRUE(h->WorkshopExteriorPause);  // the rain still holds the outside work
+    EXPECT_FALSE(h->kitchenPause);
+
+    s.g.runFor(150);
+    EXPECT_FALSE(s.gc->isRaining);
+    EXPECT_FALSE(s.gc->isStartRainingTimer);
+    EXPECT_FALSE(h->WorkshopExteriorPause);
+    EXPECT_FALSE(h->rainyHouse);
+    EXPECT_FALSE(s.rain->activeSelf());
+    EXPECT_FALSE(s.buttonUp());
+    EXPECT_EQ(s.gc->rainButtonTimerText->text, "0:00");
+    EXPECT_EQ(eng::Prefs::GetInt("delay", -5), 0);
+    EXPECT_EQ(eng::Prefs::GetFloat("rainTimer", 0), -1);
+}
+
+TEST(Delays, GemsEndADelayWhenThePlayerHasEnough) {
+    for (const int32_t gems : {1, 2}) {
+        DelayScene s("delay-gems");
+        HouseBaseValueHolder* h = s.house();
+        s.g.wallet->gems = gems;
+        s.g.random.script({0, 3, 0, 120});
+        s.gc->HeavyRainParticle();
+        s.gc->RainButtonPressed();
+        EXPECT_TRUE(s.stopPopup->activeSelf());
+        s.gc->StopRainPurchase();
+        const bool paid = gems >= 2;  // level 0 pays 2
+        EXPECT_EQ(s.noGems->activeSelf(), !paid) << gems;
+        EXPECT_EQ(s.g.wallet->gems, paid ? 0 : 1);
+        EXPECT_EQ(s.gc->isRaining, !paid);
+        EXPECT_EQ(h->WorkshopExteriorPause, !paid);
+        EXPECT_EQ(s.stopPopup->activeSelf(), !paid);
+        EXPECT_EQ(s.notes->HasNotification(kRainEnded), !paid);
+        EXPECT_EQ(eng::Prefs::GetInt("delay", 0), paid ? 0 : 1);
+    }
+}
+
+TEST(Delays, LeavingTheStruckHouseLiftsTheDelayAndComingBackRestoresIt) {
+    DelayScene s("delay-move");
+    HouseBaseValueHolder* first = s.house("hg3c1_100001");
+    HouseBaseValueHolder* second = s.house("hg3c2_100002");
+    s.g.runFor(8);  // past the start's check for a delay left by the last run
+    s.g.random.script({0, 3, 3, 100, 1});
+    s.gc->HeavyRainParticle();
+    ASSERT_TRUE(s.gc->isKitchenDelay);
+    ASSERT_TRUE(second->kitchenPause);
+
+    s.gc->PreviousButton();
+    EXPECT_FALSE(s.gc->isKitchenDelay);
+    EXPECT_FALSE(first->kitchenPause);
+    EXPECT_FALSE(s.buttonUp());
+    s.g.runFor(10);  // the countdown goes on meanwhile
+
+    s.gc->NextButton();
+    EXPECT_TRUE(s.gc->isKitchenDelay);
+    EXPECT_TRUE(second->kitchenPause);
+    EXPECT_TRUE(s.buttonUp());
+    EXPECT_EQ(eng::Prefs::GetInt("delay", 0), 42);  // the same kind, no new draw
+    EXPECT_NEAR(s.gc->rainTimer, 90, 0.5);
+}
+
+TEST(Delays, TheSceneStartResumesAStoredDelaySetsTheLimitAndRollsEveryFortySeconds) {
+    DelayScene s("delay-start");
+    const double started = eng::Time::realtimeSinceStartup() - 1.0 / 30;  // the controller's start
+    // As left by the last run: a rain of 180 s.
+    eng::Prefs::SetInt("delay", 1);
+    eng::Prefs::SetFloat("rainTimer", 180);
+    HouseBaseValueHolder* h = s.house();
+    s.gc->delayCountMax = 0;
+    s.g.runFor(6.5);
+    EXPECT_FALSE(s.gc->isRaining);
+    s.g.runFor(1.0);
+    ASSERT_TRUE(s.gc->isRaining);
+    EXPECT_TRUE(h->WorkshopExteriorPause);
+    // The stored time less the time since launch, counting down since.
+    EXPECT_NEAR(s.gc->rainTimer, 180 - (started + 7) - 0.5, 0.2);
+    EXPECT_EQ(s.gc->delayCountMax, 0);
+    s.g.runFor(3.0);
+    EXPECT_EQ(s.gc->delayCountMax, 1);  // no sale is stored
+
+    s.g.runFor(39.0 - (eng::Time::realtimeSinceStartup() - started));
+    EXPECT_FALSE(s.g.logged("startRain"));
+    s.g.random.script({0});
+    s.g.runFor(1.5);
+    EXPECT_TRUE(s.g.logged("startRain"));
+}
+
+TEST(Delays, TheLimitGrowsWithTheProfitOfTheStoredSales) {
+    DelayScene s("delay-profit");
+    const std::string portfolio =
+        R"({"buyPrices":[100000,200000],"repairs":[50000,0],"sellPrices":[900000,700000],"address":["a","b"]})";
+    s.g.ask("UpdateUserData", {{"data", {{"p", portfolio}}}});
+    s.gc->GetPendingHouses();
+    s.g.runFor(1.0);
+    s.gc->CalculateDelayCountMax();
+    EXPECT_EQ(s.gc->delayCountMax, 2);  // 1,250,000 of profit
+}
+
+}  // namespace
+}  // namespace market_test
