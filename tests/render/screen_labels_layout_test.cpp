@@ -1,10 +1,11 @@
-// The game scene's house details and house screens as the player's fonts draw them, at the
+// The game scene's house cards and house screen as the player's fonts draw them, at the
 // default window size and at the layout's full size: a label that wraps, overflows its box
 // or touches its gauge shows up here.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <set>
+#include <string_view>
 
 #include "engine/audio/audio_device.hpp"
 #include "engine/log.hpp"
@@ -66,17 +67,30 @@ struct ScreenLabels : ::testing::Test {
     }
 };
 
-TEST_F(ScreenLabels, EveryDetailsLabelStaysOnOneLineInsideItsBox) {
+// The details screen whole, and the house cards of the listing and the purpose screen, with
+// their badges shown and filled with the longest values they take.
+TEST_F(ScreenLabels, EveryHouseCardLabelStaysOnOneLineInsideItsBox) {
+    const std::pair<const char*, const char*> cards[] = {{"/Gameplay/Canvas/Details/HouseDetails", "."},
+                                                         {"/Gameplay/Canvas/Listing/Scroll/Entries/EntryTemplate", "Card"},
+                                                         {"/Gameplay/Canvas/Purpose/HousePurpose", "Card"}};
     const std::pair<const char*, const char*> filled[] = {
         {"Card/Price", "1,250,000"}, {"Card/Bedrooms", "5bd"}, {"Card/Bathrooms", "4ba"}, {"Card/Space", "3,250 sqft"}};
-    for (const auto& [path, text] : filled) details->Find(path)->GetComponent<Text>()->text = text;
-    for (int width : kWindowWidths) {
-        const float k = scaleFor(width);
-        showWidestAddress(*details->Find("Card/Address")->GetComponent<Text>(), k);
-        for (Text* t : details->GetComponentsInChildren<Text>(true)) {
-            if (t->text.empty()) continue;
-            SCOPED_TRACE(testing::Message() << "window " << width << ": " << t->object().path() << " \"" << t->text << "\"");
-            expectOneLineInside(*t, k);
+    for (const auto& [path, checked] : cards) {
+        Object* card = world.find(path);
+        ASSERT_NE(card, nullptr) << path;
+        card->SetActive(true);
+        for (Object* badge : card->Find("Card")->children()) badge->SetActive(true);
+        world.frame(1.0 / 30);
+        for (const auto& [label, text] : filled) card->Find(label)->GetComponent<Text>()->text = text;
+        for (int width : kWindowWidths) {
+            const float k = scaleFor(width);
+            showWidestAddress(*card->Find("Card/Address")->GetComponent<Text>(), k);
+            Object* part = std::string_view(checked) == "." ? card : card->Find(checked);
+            for (Text* t : part->GetComponentsInChildren<Text>(true)) {
+                if (t->text.empty()) continue;
+                SCOPED_TRACE(testing::Message() << "window " << width << ": " << t->object().path() << " \"" << t->text << "\"");
+                expectOneLineInside(*t, k);
+            }
         }
     }
 }
