@@ -179,4 +179,20 @@ TEST_F(GameplayScene, TheTopBarShowsWhatABalanceJustChangedBy) {
     EXPECT_FALSE(gems->activeSelf());
 }
 
+TEST_F(GameplayScene, ButtonsOfScreensStillToComeSaySo) {
+    u.world.find("/Gameplay/Canvas/Listing")->SetActive(false);
+    Object* notice = u.world.find("/Gameplay/Canvas/Notice");
+    ASSERT_NE(notice, nullptr);
+    EXPECT_FALSE(notice->activeSelf());
+    for (const char* b : {"PortfolioButton", "IncomeButton", "LeaderboardButton"}) {
+        SCOPED_TRACE(b);
+        const std::string path = std::string("/Gameplay/Canvas/BottomPanel/") + b;
+        EXPECT_EQ(u.tap(path), path);
+        EXPECT_TRUE(notice->activeInHierarchy());
+        EXPECT_NE(u.get<Text>("/Gameplay/Canvas/Notice/Message")->text.find("coming soon"), std::string::npos);
+        u.advance(2.5);
+        EXPECT_FALSE(notice->activeSelf());
+    }
+}
+
 }  // namespace
