@@ -191,6 +191,13 @@ TEST(SignUpPopup, BackendRefusalsLightTheMatchingIndicator) {
     EXPECT_TRUE(g.logged("There is no internet"));
     EXPECT_FALSE(g.gateway->isLoggedInWithEmail);
     EXPECT_TRUE(s.signUp->object().activeSelf());  // the popup stays for another try
+
+    // The account has an e-mail sign-in already: signing in with it is what is left.
+    g.backend.faults().add("AddUsernamePassword", 2015, "this account already signs in with an e-mail address");
+    submit("new@example.com");
+    EXPECT_TRUE(s.shown(s.signUp->signInPopup));
+    EXPECT_FALSE(s.signUp->object().activeSelf());
+    EXPECT_FALSE(g.gateway->isLoggedInWithEmail);
 }
 
 TEST(SignInPopup, SignsInOrTellsWhyNot) {

@@ -298,7 +298,9 @@ bool PlayfabManager::LoadTextureFromFile(const std::string& filename) {
 
 void PlayfabManager::LoginWithFacebook(bool isLinking) {
     isFacebookLinking = isLinking;
-    graph_ = GraphRound{graph_.id + 1};
+    const int next = graph_.id + 1;
+    graph_ = GraphRound{};
+    graph_.id = next;
     SocialSdk* s = sdk();
     const int round = graph_.id;
     eng::Ref<PlayfabManager> self(this);

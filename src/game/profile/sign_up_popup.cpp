@@ -99,6 +99,11 @@ void SignUpPopup::onRefused(int code) {
         case plat::BackendError::ServiceUnavailable:
             if (InternetCheck* probe = InternetCheck::Instance()) probe->EnableNoInternetConnectionPopup();
             break;
+        case plat::BackendError::AccountHasEmail:
+            // This account already signs in with an e-mail: that is the way back to it.
+            FadeOutPopup(*this, ConnectingPopup.get());
+            AlreadyHaveAnAccount();
+            return;
         default:
             break;
     }

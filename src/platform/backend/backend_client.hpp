@@ -26,6 +26,7 @@ struct BackendError {
     static constexpr int ServiceUnavailable = static_cast<int>(backend::ErrorCode::ServiceUnavailable);
     static constexpr int NotFound = static_cast<int>(backend::ErrorCode::NotFound);
     static constexpr int TooManySignInAttempts = static_cast<int>(backend::ErrorCode::TooManySignInAttempts);
+    static constexpr int AccountHasEmail = static_cast<int>(backend::ErrorCode::AccountHasEmail);
 };
 
 // One planned answer: an error (code > 0) or just a late answer (code 0).
