@@ -6,6 +6,7 @@
 #include "engine/ui/text.hpp"
 #include "engine/ui/toggle.hpp"
 #include "game/profile/player_data_warehouse.hpp"
+#include "game/sales/house_objective_logic.hpp"
 #include "game/ui/bottom_panel.hpp"
 #include "game/ui/object_switch.hpp"
 #include "game/ui/settings_popup.hpp"
@@ -151,6 +152,16 @@ TEST_F(GameplayScene, BackClosesThePopupOrScreenOnTop) {
     EXPECT_FALSE(u.world.find(listing)->activeSelf());
     back();
     EXPECT_TRUE(u.world.find("/Gameplay/Canvas/HouseScreen")->activeInHierarchy()) << "the game screen stays";
+
+    // The purpose screen of a purchase has to be answered: back leaves it, and what is under it.
+    const std::string purpose = "/Gameplay/Canvas/Purpose";
+    u.get<ObjectSwitch>("/Gameplay/Canvas/Details")->Show();
+    u.get<HouseObjectiveLogic>(purpose + "/HousePurpose")->RequireChoice([](HouseObjectiveResult) {});
+    u.get<ObjectSwitch>(purpose)->Show();
+    u.advance(0.5);
+    back();
+    EXPECT_TRUE(u.world.find(purpose)->activeSelf());
+    EXPECT_TRUE(u.world.find("/Gameplay/Canvas/Details")->activeSelf());
 }
 
 TEST_F(GameplayScene, TheTopBarShowsWhatABalanceJustChangedBy) {
