@@ -9,6 +9,7 @@
 #include "engine/ui/effects.hpp"
 #include "engine/ui/event_system.hpp"
 #include "engine/ui/layout.hpp"
+#include "engine/ui/text.hpp"
 #include "platform/web/picture_store.hpp"
 #include "scene_kit.hpp"
 
@@ -179,22 +180,49 @@ TEST_F(Scene, GrayMaterialAndTintsAndCanvasOrder) {
 TEST_F(Scene, AButtonIsDrawnDarkerWhileHeldAndDimmedWhenItCannotBePressed) {
     ui::EventSystem::install(world);
     Object* c = kit::canvas(world, "Canvas");
-    Image* face = kit::colourBox(world, c, {100, 100, 400, 200}, Color::rgb255(255, 255, 255), "Go");
-    auto* b = face->object().AddComponent<Button>();
-    b->targetGraphic = Ref<Image>(face);
-    auto finger = [&](PointerEvent::Kind k) { world.input().queue(PointerEvent{k, 0, {300, 200}}); };
+    auto finger = [&](PointerEvent::Kind k, Vec2 p) { world.input().queue(PointerEvent{k, 0, p}); };
+    // With a target graphic, and without one: then its own picture shows the look.
+    for (bool target : {true, false}) {
+        SCOPED_TRACE(target ? "target graphic" : "own picture");
+        const float x = target ? 100 : 600;
+        Image* face = kit::colourBox(world, c, {x, 100, 300, 200}, Color::rgb255(255, 255, 255), target ? "Go" : "Arrow");
+        auto* b = face->object().AddComponent<Button>();
+        if (target) b->targetGraphic = Ref<Image>(face);
+        const Vec2 mid{x + 150, 200};
+        render();
+        EXPECT_TRUE(near(at(mid.x, mid.y), 255, 255, 255));
+        finger(PointerEvent::Down, mid);
+        render();
+        EXPECT_TRUE(near(at(mid.x, mid.y), 199, 199, 199)) << "held down";
+        finger(PointerEvent::Up, mid);
+        render();
+        EXPECT_TRUE(near(at(mid.x, mid.y), 255, 255, 255)) << "let go";
+        b->interactable = false;
+        render();
+        EXPECT_TRUE(near(at(mid.x, mid.y), 100, 100, 100)) << "dimmed over black";
+        EXPECT_EQ(face->color.r, 1.f) << "the colour itself stays";
+    }
+
+    // A link of text alone darkens its letters.
+    Object* link = kit::box(world, c, {100, 600, 600, 300}, "Link");
+    auto* t = link->AddComponent<Text>();
+    t->text = "MM";
+    t->fontSize = 200;
+    t->bold = true;
+    t->color = Color{1, 1, 1, 1};
+    t->raycastTarget = true;
+    link->AddComponent<Button>();
+    auto brightest = [&] {
+        int most = 0;
+        for (int y = 600; y < 900; y += 4)
+            for (int x = 100; x < 700; x += 4) most = std::max(most, int(at(x, y).r));
+        return most;
+    };
     render();
-    EXPECT_TRUE(near(at(300, 200), 255, 255, 255));
-    finger(PointerEvent::Down);
+    EXPECT_GT(brightest(), 240);
+    finger(PointerEvent::Down, {400, 750});
     render();
-    EXPECT_TRUE(near(at(300, 200), 199, 199, 199)) << "held down";
-    finger(PointerEvent::Up);
-    render();
-    EXPECT_TRUE(near(at(300, 200), 255, 255, 255)) << "let go";
-    b->interactable = false;
-    render();
-    EXPECT_TRUE(near(at(300, 200), 100, 100, 100)) << "dimmed over black";
-    EXPECT_EQ(face->color.r, 1.f) << "the colour itself stays";
+    EXPECT_LT(brightest(), 210);
 }
 
 TEST_F(Scene, PicturesAreDrawnTintedAndMissingOnesLogged) {

@@ -3,6 +3,7 @@
 #include "engine/object.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/event_system.hpp"
+#include "engine/ui/text.hpp"
 #include "engine/world.hpp"
 
 namespace eng {
@@ -16,6 +17,12 @@ bool groupsAllowInteraction(const Object& o) {
 }
 
 bool Button::IsInteractable() const { return interactable && isActiveAndEnabled() && groupsAllowInteraction(object()); }
+
+const Component* Button::graphic() const {
+    if (const Image* i = targetGraphic.get()) return i;
+    if (const Image* i = object().GetComponent<Image>()) return i;
+    return object().GetComponent<Text>();
+}
 
 bool Button::IsPressed() const {
     auto* es = ui::EventSystem::of(world());

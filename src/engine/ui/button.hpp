@@ -16,6 +16,9 @@ struct Button : Component, ui::PointerClickHandler {
     Color pressedColor{0.78f, 0.78f, 0.78f, 1.f};
     Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
 
+    // What shows the pressed and disabled looks: the target graphic, else its own Image or Text.
+    const Component* graphic() const;
+
     // Interactable here and in every canvas group above (and shown and enabled).
     bool IsInteractable() const;
     // A finger that went down on it is still down over it and has not become a drag.

@@ -67,10 +67,11 @@ void UiRenderer::draw(eng::World& w, const Letterbox& box) {
     // colour stays).
     buttonTints_.clear();
     for (const auto& it : items)
-        if (auto* b = it.object->GetComponent<eng::Button>(); b && b->targetGraphic) {
-            if (!b->IsInteractable()) buttonTints_.push_back({b->targetGraphic.get(), b->disabledColor});
-            else if (b->IsPressed()) buttonTints_.push_back({b->targetGraphic.get(), b->pressedColor});
-        }
+        if (auto* b = it.object->GetComponent<eng::Button>())
+            if (const eng::Component* g = b->graphic()) {
+                if (!b->IsInteractable()) buttonTints_.push_back({g, b->disabledColor});
+                else if (b->IsPressed()) buttonTints_.push_back({g, b->pressedColor});
+            }
 
     // The camera's effect: the first enabled one counts.
     const eng::GrayscaleEffect* gray = nullptr;
@@ -130,8 +131,7 @@ void UiRenderer::drawItem(const eng::ui::DrawItem& it, const Letterbox& box) {
 
 void UiRenderer::drawImage(const eng::Image& img, const SDL_FRect& dstIn, float alpha, float k) {
     eng::Color tint = img.color;
-    for (auto& [i, c] : buttonTints_)
-        if (i == &img) tint = times(tint, c);
+    tint = times(tint, buttonTint(img));
     tint.a *= alpha;
     Sprite s = pictures_.get(img.sprite.name, img.gray);
     // The gray material greys the tint as well as the picture.
@@ -181,6 +181,12 @@ void UiRenderer::drawImage(const eng::Image& img, const SDL_FRect& dstIn, float 
     }
 }
 
+eng::Color UiRenderer::buttonTint(const eng::Component& graphic) const {
+    for (auto& [g, c] : buttonTints_)
+        if (g == &graphic) return c;
+    return {1, 1, 1, 1};
+}
+
 void UiRenderer::drawText(const eng::Text& t, const SDL_FRect& dst, float alpha, float k) {
     if (t.text.empty() || dst.w <= 0) return;
     TextLayout l = layoutLabel(t, fonts_, dst.w, dst.h, k);
@@ -188,7 +194,7 @@ void UiRenderer::drawText(const eng::Text& t, const SDL_FRect& dst, float alpha,
         if (p.run.text.empty()) continue;
         Sprite s = texts_.get(p.run.text, runPixelSize(t, p.run, k), p.run.bold, p.run.italic);
         if (!s) continue;
-        eng::Color c = p.run.color;
+        eng::Color c = times(p.run.color, buttonTint(t));
         c.a *= alpha;
         // Runs of one line share a baseline: smaller runs sit at the bottom of the line.
         float y = dst.y + p.y + (p.lineHeight - s.height);

@@ -11,6 +11,7 @@
 
 namespace eng {
 class World;
+class Component;
 struct Image;
 struct Text;
 namespace ui {
@@ -50,6 +51,8 @@ private:
     void drawItem(const eng::ui::DrawItem& it, const Letterbox& box);
     void drawImage(const eng::Image& img, const SDL_FRect& dst, float alpha, float pixelsPerUnit);
     void drawText(const eng::Text& t, const SDL_FRect& dst, float alpha, float pixelsPerUnit);
+    // The look of a button's graphic this frame (held down, or not pressable), else white.
+    eng::Color buttonTint(const eng::Component& graphic) const;
     void applyGrayscale(const SDL_Rect& area, float rampOffset);
 
     SDL_Renderer* renderer_;
@@ -61,7 +64,7 @@ private:
     TexturePtr grayTexture_;
     int grayW_ = 0, grayH_ = 0;
     std::vector<unsigned char> grayPixels_;
-    std::vector<std::pair<const eng::Image*, eng::Color>> buttonTints_;
+    std::vector<std::pair<const eng::Component*, eng::Color>> buttonTints_;
     Stats stats_;
 };
 
