@@ -63,14 +63,15 @@ void UiRenderer::draw(eng::World& w, const Letterbox& box) {
     std::vector<eng::ui::DrawItem> items = eng::ui::drawList(w);
     stats_.items = static_cast<int>(items.size());
 
-    // A shown button held down or that cannot be pressed tints its graphic, as drawn (its
+    // A button held down or that cannot be pressed tints its target graphic, as drawn (its
     // colour stays).
     buttonTints_.clear();
-    for (auto* b : w.FindObjectsOfType<eng::Button>())
-        if (const eng::Component* g = b->graphic()) {
-            if (!b->IsInteractable()) buttonTints_.push_back({g, b->disabledColor});
-            else if (b->IsPressed()) buttonTints_.push_back({g, b->pressedColor});
-        }
+    for (const auto& it : items)
+        if (auto* b = it.object->GetComponent<eng::Button>())
+            if (const eng::Component* g = b->graphic()) {
+                if (!b->IsInteractable()) buttonTints_.push_back({g, b->disabledColor});
+                else if (b->IsPressed()) buttonTints_.push_back({g, b->pressedColor});
+            }
 
     // The camera's effect: the first enabled one counts.
     const eng::GrayscaleEffect* gray = nullptr;
