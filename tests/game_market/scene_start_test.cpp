@@ -2,6 +2,7 @@
 
 #include "engine/prefs.hpp"
 #include "game/profile/leaderboard_manager.hpp"
+#include "game/profile/leaderboard_row.hpp"
 #include "game/services/ads_m.hpp"
 #include "game/ui/screen_helper.hpp"
 #include "game_market_buy/market_scene.hpp"
@@ -12,80 +13,62 @@ namespace {
 
 using Ads = plat::AdNetworks;
 
-PlayerLeaderboardEntry row(const std::string& name, int32_t position, int32_t profit, int32_t sold = 0,
-                           std::vector<std::string> countries = {}) {
+PlayerLeaderboardEntry row(const std::string& name, int32_t position, int32_t profit) {
     PlayerLeaderboardEntry e;
     e.DisplayName = name;
     e.Position = position;
     e.StatValue = profit;
     e.PlayFabId = name + "-id";
-    if (sold) e.Profile.Statistics = {{"Profit", profit}, {"SoldHouses", sold}};
-    for (auto& c : countries) e.Profile.Locations.push_back({c});
     return e;
 }
 
-// The market with the leaderboard screen and the ad service in place.
+// The market with a two-row leaderboard screen and the ad service in place.
 struct StartScene : MarketScene {
     explicit StartScene(const std::string& name) : MarketScene(name) {
         eng::Object* screen = hidden(canvas, "Leaderboard");
         board = w.createObject("Boards", screen)->AddComponent<LeaderboardManager>();
-        invite = hidden(screen, "InviteFriends");
-        friendsList = w.createObject("FriendsList", screen);
-        board->InviteFriends = invite;
-        board->friendsScrollView = friendsList;
+        for (int i = 0; i < 2; ++i) {
+            eng::Object* r = hidden(screen, "Row");
+            auto* entry = r->AddComponent<LeaderboardEntry>();
+            entry->totalProfitText = label(r, "Profit");
+            board->entries.push_back(entry);
+        }
         gc->LeaderboardScreen = screen;
         ads = w.createObject("Ads")->AddComponent<AdsM>();
         w.frame(1.0 / 30);
     }
     Ads& networks() { return Ads::of(w); }
+    LeaderboardEntry& shown(int i) { return *board->entries[static_cast<size_t>(i)]; }
 
     LeaderboardManager* board;
-    eng::Object *invite, *friendsList;
     AdsM* ads;
 };
 
 TEST(SceneStart, TheLeaderboardIsFilledFromTheWalletsListsWhenTheSceneBegins) {
     StartScene s("start-board");
-    auto* wallet = s.g.wallet;
-    wallet->globalLeaderboardData = {row("Margaret", 0, 900000, 1500, {"US", "NL"}), row("Ann Lee", 1, 5000)};
-    wallet->currentPlayerGlobalLeaderboard = {row("Ann Lee", 1, 5000)};
-    wallet->friendLeaderboardData = {row("Ann Lee", 0, 5000), row("Bob", 1, 10)};
-    wallet->currentPlayerFriendLeaderboard = {row("Ann Lee", 0, 5000)};
+    s.g.wallet->globalLeaderboardData = {row("Margaret", 0, 900000), row("Ann Lee", 1, 5000)};
+    s.g.wallet->currentPlayerGlobalLeaderboard = {row("Ann Lee", 1, 5000)};
     s.g.runFor(2.5);
-    EXPECT_TRUE(s.board->globalRows.empty());
+    EXPECT_FALSE(s.shown(0).object().activeSelf());
     s.g.runFor(1.0);
-
-    ASSERT_EQ(s.board->globalRows.size(), 2u);
-    const auto& top = s.board->globalRows[0];
-    EXPECT_EQ(top.position, 1);
-    EXPECT_EQ(top.totalProfit, 900000);
-    EXPECT_EQ(top.soldHouses, 1500);
-    EXPECT_EQ(top.countryCode, "NL");  // the last location
-    EXPECT_FALSE(top.isMe);
-    EXPECT_TRUE(s.board->globalRows[1].isMe);
-    EXPECT_EQ(s.board->localPlayerPosition, 2);
-    // Two friends are too few for a board: the invitation shows instead.
-    EXPECT_TRUE(s.board->friendsRows.empty());
-    EXPECT_TRUE(s.invite->activeSelf());
-    EXPECT_FALSE(s.friendsList->activeSelf());
-
-    // Without a fresh start, filling goes on where it stopped: nothing is repeated.
-    s.board->UnloadLeaderboard(false);
-    EXPECT_EQ(s.board->globalRows.size(), 2u);
+    EXPECT_TRUE(s.shown(0).object().activeSelf());
+    EXPECT_EQ(s.shown(0).totalProfitText->text, "900,000");
+    EXPECT_FALSE(s.shown(0).isMe);
+    EXPECT_TRUE(s.shown(1).isMe);
 }
 
 TEST(SceneStart, ARefreshFetchEndsWithTheLeaderboardRebuilt) {
     StartScene s("start-refresh");
     s.g.runFor(3.5);
     s.g.ask("UpdatePlayerStatistics", {{"statisticName", "Profit"}, {"statisticValue", 5000}});
-    s.board->globalRows = {LeaderboardManager::ReadRow(row("Stale", 0, 1), false)};
+    s.shown(0).FillValues("Stale one", 0, 0, "", 1, false, "");
     s.board->index = 1;
 
-    s.g.wallet->FetchLeaderboardData(true);
+    s.board->RefreshLeaderboard();
     ASSERT_TRUE(s.g.runUntil([&] { return s.g.logged("GetFriendLeaderboardAroundPlayerSuccess"); }));
-    ASSERT_EQ(s.board->globalRows.size(), 1u);
-    EXPECT_EQ(s.board->globalRows[0].totalProfit, 5000);
-    EXPECT_TRUE(s.board->globalRows[0].isMe);
+    EXPECT_EQ(s.shown(0).totalProfitText->text, "5,000");
+    EXPECT_TRUE(s.shown(0).isMe);
+    EXPECT_FALSE(s.shown(1).object().activeSelf());  // one player on the board: the second row hides
     EXPECT_FALSE(s.g.wallet->isLeaderboardRefresh);
 }
 

@@ -1,38 +1,32 @@
 #include "game/profile/leaderboard_manager.hpp"
 
+#include "engine/log.hpp"
+#include "engine/ui/text.hpp"
+#include "game/profile/leaderboard_row.hpp"
+#include "game/profile/playfab_manager.hpp"
 #include "game/profile/player_data_warehouse.hpp"
 
 namespace game {
-namespace {
 
-// A friends board this short is no competition: the screen invites friends instead.
-constexpr size_t kFewestFriendRows = 4;
+// One board as the rebuild walks it: its rows, the player's own row, and the screen parts.
+struct LeaderboardManager::Board {
+    const std::vector<PlayerLeaderboardEntry>& rows;
+    const std::vector<PlayerLeaderboardEntry>& mine;
+    std::vector<eng::Ref<LeaderboardEntry>>& objects;
+    eng::Ref<LeaderboardEntry>& pinned;
+    eng::Ref<eng::Object>& viewport;
+    float& inset;
+    int32_t& next;
+    std::string& localName;
+    int32_t& localPosition;
+    bool friends;
+};
+
+namespace {
 
 std::string identity(const PlayerLeaderboardEntry& e) { return e.DisplayName + std::to_string(e.Position); }
 
-// The board's rows from `next` on; the player's own row is the one with its identity.
-void fillFrom(std::vector<LeaderboardManager::Row>& rows, int32_t& next,
-              const std::vector<PlayerLeaderboardEntry>& board, const std::string& me) {
-    for (; next >= 0 && static_cast<size_t>(next) < board.size(); ++next) {
-        const PlayerLeaderboardEntry& e = board[static_cast<size_t>(next)];
-        rows.push_back(LeaderboardManager::ReadRow(e, identity(e) == me));
-    }
-}
-
 }  // namespace
-
-LeaderboardManager::Row LeaderboardManager::ReadRow(const PlayerLeaderboardEntry& e, bool isMe) {
-    Row r;
-    r.position = e.Position + 1;
-    r.playerName = e.DisplayName;
-    r.totalProfit = e.StatValue;
-    r.avatarURL = e.Profile.AvatarUrl;
-    for (const auto& s : e.Profile.Statistics)
-        if (s.Name == "SoldHouses") r.soldHouses = static_cast<float>(s.Value);
-    if (!e.Profile.Locations.empty()) r.countryCode = e.Profile.Locations.back().CountryCode;
-    r.isMe = isMe;
-    return r;
-}
 
 LeaderboardManager* LeaderboardManager::Of(eng::Object* screen) {
     if (!screen) return nullptr;
@@ -41,54 +35,161 @@ LeaderboardManager* LeaderboardManager::Of(eng::Object* screen) {
     return below.empty() ? nullptr : below.front();
 }
 
+void LeaderboardManager::OnEnable() { eng::SetActiveSelf(redBadge.get(), false); }
+
+void LeaderboardManager::ResetEntryValues() {
+    playerName.clear();
+    position = -1;
+    soldHouses = 0;
+    avatarURL.clear();
+    totalProfit = -1;
+    isMe = false;
+    countryCode.clear();
+}
+
+void LeaderboardManager::readRow(const PlayerLeaderboardEntry& e) {
+    playerName = e.DisplayName;
+    position = e.Position;
+    totalProfit = e.StatValue;
+    avatarURL = e.Profile.AvatarUrl;
+    for (const auto& s : e.Profile.Statistics)
+        if (s.Name == "SoldHouses") soldHouses = static_cast<float>(s.Value);
+    if (!e.Profile.Locations.empty()) countryCode = e.Profile.Locations.back().CountryCode;
+}
+
+void LeaderboardManager::setBottomInset(const eng::Ref<eng::Object>& viewport, float& current, float inset) {
+    if (eng::Object* v = viewport.get()) {
+        // y runs down: a shorter area keeps its top where it was.
+        const float change = inset - current;
+        v->rect.size.y -= change;
+        v->localPosition.y -= change * (1 - v->rect.pivot.y);
+    }
+    current = inset;
+}
+
 void LeaderboardManager::UnloadLeaderboard(bool isFresh) {
     const PlayerDataWarehouse* wallet = PlayerDataWarehouse::Instance();
     if (!wallet) return;
     if (isFresh) {
-        globalRows.clear();
-        friendsRows.clear();
+        for (auto* list : {&entries, &friendsEntries})
+            for (auto& row : *list)
+                if (row) eng::SetActiveSelf(&row->object(), false);
         index = friendsIndex = 0;
     }
-    if (!wallet->currentPlayerGlobalLeaderboard.empty())
-        localPlayerName = identity(wallet->currentPlayerGlobalLeaderboard.front());
-    if (!wallet->currentPlayerFriendLeaderboard.empty())
-        localPlayerFriendsName = identity(wallet->currentPlayerFriendLeaderboard.front());
-
-    if (wallet->friendLeaderboardData.size() < kFewestFriendRows) {
+    const Board global{wallet->globalLeaderboardData, wallet->currentPlayerGlobalLeaderboard, entries, widePersonalRank,
+                       scrollViewPort, viewPortInset_, index, localPlayerName, localPlayerPosition, false};
+    const Board friends{wallet->friendLeaderboardData, wallet->currentPlayerFriendLeaderboard, friendsEntries,
+                        widePersonalRankFriends, scrollViewPortFriends, viewPortInsetFriends_, friendsIndex,
+                        localPlayerFriendsName, localPlayerPositionFriends, true};
+    personalRow(global, isFresh);
+    personalRow(friends, isFresh);
+    if (friends.rows.size() < kFewestFriendRows) {
         eng::SetActiveSelf(friendsScrollView.get(), false);
+        if (widePersonalRankFriends) eng::SetActiveSelf(&widePersonalRankFriends->object(), false);
         eng::SetActiveSelf(InviteFriends.get(), true);
     } else {
-        fillFrom(friendsRows, friendsIndex, wallet->friendLeaderboardData, localPlayerFriendsName);
+        fillList(friends);
     }
-    fillFrom(globalRows, index, wallet->globalLeaderboardData, localPlayerName);
-    for (const Row& r : globalRows)
-        if (r.isMe) localPlayerPosition = r.position;
-    for (const Row& r : friendsRows)
-        if (r.isMe) localPlayerPositionFriends = r.position;
+    fillList(global);
 }
 
-void LeaderboardManager::Row::describe(eng::Describe<Row>& d) {
-    d.field("position", &Row::position);
-    d.field("playerName", &Row::playerName);
-    d.field("totalProfit", &Row::totalProfit);
-    d.field("soldHouses", &Row::soldHouses);
-    d.field("avatarURL", &Row::avatarURL);
-    d.field("countryCode", &Row::countryCode);
-    d.field("isMe", &Row::isMe);
+void LeaderboardManager::personalRow(const Board& b, bool isFresh) {
+    if (b.mine.empty()) return;
+    const PlayerLeaderboardEntry& me = b.mine.front();
+    b.localName = identity(me);
+    const int32_t shown = me.Position + 1;
+    // The first refresh of a run has nothing to compare with: the last position starts at 0.
+    if (isFresh && shown < b.localPosition && shown <= 99) {
+        eng::SetActiveSelf(redBadge.get(), true);
+        if (redBadgeText) redBadgeText->text = "1";
+        if (b.friends) {
+            const size_t below = static_cast<size_t>(me.Position) + 1;
+            if (me.Position >= 0 && below < b.rows.size()) sendPush(b.rows[below], me.DisplayName);
+        }
+    }
+    if (me.Position >= 100 && b.pinned) {
+        eng::SetActiveSelf(&b.pinned->object(), true);
+        setBottomInset(b.viewport, b.inset, kPinnedRowHeight);
+        ResetEntryValues();
+        readRow(me);
+        b.pinned->FillValues(playerName, position, soldHouses, avatarURL, totalProfit, true, countryCode);
+    }
+}
+
+void LeaderboardManager::fillList(const Board& b) {
+    for (auto& ref : b.objects) {
+        ResetEntryValues();
+        LeaderboardEntry* row = ref.get();
+        if (!row || b.next < 0 || static_cast<size_t>(b.next) >= b.rows.size()) continue;
+        const PlayerLeaderboardEntry& e = b.rows[static_cast<size_t>(b.next)];
+        readRow(e);
+        isMe = identity(e) == b.localName;
+        if (isMe) {
+            if (b.pinned) eng::SetActiveSelf(&b.pinned->object(), false);
+            setBottomInset(b.viewport, b.inset, 0);
+        }
+        eng::SetActiveSelf(&row->object(), true);
+        row->FlushEntryValues();
+        row->FillValues(playerName, position, soldHouses, avatarURL, totalProfit, isMe, countryCode);
+        ++b.next;
+    }
+}
+
+void LeaderboardManager::sendPush(const PlayerLeaderboardEntry& overtaken, const std::string& myName) {
+    const std::string message = "Your Friend " + myName + " has claim your spot!";
+    eng::Log::info("Push PlayfabID: " + overtaken.PlayFabId);
+    eng::Log::info("Push subject: Leaderboard");
+    eng::Log::info("Push message: " + message);
+    PlayfabManager* gateway = PlayfabManager::Instance();
+    if (!gateway) return;
+    eng::Ref<LeaderboardManager> self(this);
+    gateway->ExecuteCloudScript(
+        "SendPushToPlayerId", eng::Json{{"Id", overtaken.PlayFabId}, {"subject", "Leaderboard"}, {"message", message}},
+        [self](const eng::Json& r) {
+            if (self) self->CloudExecuteSuccess(r);
+        },
+        [self](const plat::BackendError& e) {
+            if (self) self->CloudExecuteFailed(PlayfabManager::ErrorText(e));
+        });
+}
+
+void LeaderboardManager::CloudExecuteSuccess(const eng::Json&) { eng::Log::info("CloudExecuteSuccess "); }
+
+void LeaderboardManager::CloudExecuteFailed(const std::string& errorText) {
+    eng::Log::error("CloudExecuteFailed error: " + errorText);
+}
+
+void LeaderboardManager::RefreshLeaderboard() {
+    if (auto* wallet = PlayerDataWarehouse::Instance()) wallet->FetchLeaderboardData(true);
 }
 
 void LeaderboardManager::describe(eng::Describe<LeaderboardManager>& d) {
-    d.field("globalRows", &LeaderboardManager::globalRows).notStored();
-    d.field("friendsRows", &LeaderboardManager::friendsRows).notStored();
+    d.field("entries", &LeaderboardManager::entries);
+    d.field("friendsEntries", &LeaderboardManager::friendsEntries);
+    d.field("widePersonalRank", &LeaderboardManager::widePersonalRank);
+    d.field("widePersonalRankFriends", &LeaderboardManager::widePersonalRankFriends);
+    d.field("scrollViewPort", &LeaderboardManager::scrollViewPort);
+    d.field("scrollViewPortFriends", &LeaderboardManager::scrollViewPortFriends);
     d.field("InviteFriends", &LeaderboardManager::InviteFriends);
     d.field("friendsScrollView", &LeaderboardManager::friendsScrollView);
+    d.field("redBadge", &LeaderboardManager::redBadge);
+    d.field("redBadgeText", &LeaderboardManager::redBadgeText);
     d.field("index", &LeaderboardManager::index);
     d.field("friendsIndex", &LeaderboardManager::friendsIndex);
     d.field("localPlayerName", &LeaderboardManager::localPlayerName);
     d.field("localPlayerFriendsName", &LeaderboardManager::localPlayerFriendsName);
     d.field("localPlayerPosition", &LeaderboardManager::localPlayerPosition);
     d.field("localPlayerPositionFriends", &LeaderboardManager::localPlayerPositionFriends);
+    d.field("playerName", &LeaderboardManager::playerName);
+    d.field("position", &LeaderboardManager::position);
+    d.field("soldHouses", &LeaderboardManager::soldHouses);
+    d.field("avatarURL", &LeaderboardManager::avatarURL);
+    d.field("totalProfit", &LeaderboardManager::totalProfit);
+    d.field("isMe", &LeaderboardManager::isMe);
+    d.field("countryCode", &LeaderboardManager::countryCode);
     d.method("UnloadLeaderboard", &LeaderboardManager::UnloadLeaderboard);
+    d.method("RefreshLeaderboard", &LeaderboardManager::RefreshLeaderboard);
+    d.method("ResetEntryValues", &LeaderboardManager::ResetEntryValues);
 }
 
 ENG_COMPONENT(LeaderboardManager);

@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include "engine/ui/text.hpp"
+#include "game/profile/leaderboard_manager.hpp"
+#include "game/profile/leaderboard_row.hpp"
+#include "game_world.hpp"
+
+namespace {
+
+using game::LeaderboardEntry;
+using game::LeaderboardManager;
+using game::PlayerLeaderboardEntry;
+
+PlayerLeaderboardEntry row(const std::string& name, int32_t position, int32_t profit = 1000, int32_t sold = 0,
+                           std::vector<std::string> countries = {}) {
+    PlayerLeaderboardEntry e;
+    e.DisplayName = name;
+    e.Position = position;
+    e.StatValue = profit;
+    e.PlayFabId = name + "-id";
+    if (sold) e.Profile.Statistics = {{"Profit", profit}, {"SoldHouses", 1}, {"SoldHouses", sold}};
+    for (auto& c : countries) e.Profile.Locations.push_back({c});
+    return e;
+}
+
+std::vector<PlayerLeaderboardEntry> board(size_t n, const std::string& me, size_t myPosition) {
+    std::vector<PlayerLeaderboardEntry> rows;
+    for (size_t i = 0; i < n; ++i)
+        rows.push_back(row(i == myPosition ? me : "Player " + std::to_string(i), static_cast<int32_t>(i)));
+    return rows;
+}
+
+// The screen with three rows in each list and a pinned row under each.
+struct Screen {
+    explicit Screen(const std::string& name) : g(name), w(g.world) {
+        eng::Object* screen = w.createObject("Leaderboard");
+        m = screen->AddComponent<LeaderboardManager>();
+        viewport = w.createObject("Viewport", screen);
+        viewport->rect.size.y = 1000;
+        m->scrollViewPort = viewport;
+        m->InviteFriends = invite = w.createObject("Invite", screen);
+        invite->SetActive(false);
+        m->friendsScrollView = friendsList = w.createObject("FriendsList", screen);
+        m->redBadge = badge = w.createObject("Badge", screen);
+        m->redBadgeText = badge->AddComponent<eng::Text>();
+        for (int i = 0; i < 3; ++i) {
+            m->entries.push_back(rowObject(viewport, false, false));
+            m->friendsEntries.push_back(rowObject(friendsList, true, false));
+        }
+        m->widePersonalRank = rowObject(screen, false, true);
+        m->widePersonalRankFriends = rowObject(screen, true, true);
+        m->widePersonalRank->object().SetActive(false);
+        w.frame(1.0 / 30);
+    }
+    LeaderboardEntry* rowObject(eng::Object* parent, bool friends, bool pinned) {
+        eng::Object* o = w.createObject("Row", parent);
+        auto* r = o->AddComponent<LeaderboardEntry>();
+        r->isFriendsLeaderboard = friends;
+        r->isWidePersonalRank = pinned;
+        r->nameText = w.createObject("Name", o)->AddComponent<eng::Text>();
+        r->positionText = w.createObject("Position", o)->AddComponent<eng::Text>();
+        r->soldHousesText = w.createObject("Sold", o)->AddComponent<eng::Text>();
+        r->yellowSoldHousesText = w.createObject("YellowSold", o)->AddComponent<eng::Text>();
+        r->totalProfitText = w.createObject("Profit", o)->AddComponent<eng::Text>();
+        r->whiteBG = w.createObject("White", o);
+        r->yellowBG = w.createObject("Yellow", o);
+        return r;
+    }
+    game::PlayerDataWarehouse& wallet() { return *g.wallet; }
+
+    gametest::GameWorld g;
+    eng::World& w;
+    LeaderboardManager* m;
+    eng::Object *viewport, *invite, *friendsList, *badge;
+};
+
+TEST(LeaderboardRows, NamesAreShortenedAsEachBoardShowsThem) {
+    struct Case {
+        const char* name;
+        bool friends;
+        const char* shown;
+    };
+    for (const Case& c : {Case{"Jonathan Smith", false, "Jonathan S."}, Case{"Jonathan Smith", true, "Jonathan Smith"},
+                          Case{"Bob", false, "Unknown"}, Case{"", true, "Unknown"}, Case{"Alice", false, "Unknown"},
+                          Case{"Abcdefghijklmnopqrst", false, "Abcdefghijklm"},
+                          Case{"Christopher Columbus", true, "Christopher C"}})
+        EXPECT_EQ(LeaderboardEntry::ShownName(c.name, c.friends), c.shown) << c.name << c.friends;
+}
+
+TEST(LeaderboardRows, ARowShowsTheBackendValuesAndHighlightsThePlayer) {
+    Screen s("board-rows");
+    s.wallet().globalLeaderboardData = {row("Margaret Hill", 0, 900000, 1500, {"US", "NL"}), row("Ann Lee", 1, -1, 2500000),
+                                        row("Bobby Tables", 2, 0, 999)};
+    s.wallet().currentPlayerGlobalLeaderboard = {row("Ann Lee", 1, -1)};
+    s.m->UnloadLeaderboard(false);
+
+    LeaderboardEntry* top = s.m->entries[0].get();
+    EXPECT_EQ(top->position, 1);
+    EXPECT_EQ(top->nameText->text, "Margaret H.");
+    EXPECT_EQ(top->totalProfitText->text, "900,000");
+    EXPECT_EQ(top->totalProfitText->color, eng::Color::rgb255(55, 149, 55));
+    EXPECT_EQ(top->soldHousesText->text, "1.5K");  // the last "SoldHouses" of the profile
+    EXPECT_EQ(top->countryCode, "NL");             // the last location
+    EXPECT_FALSE(top->isMe);
+    LeaderboardEntry* me = s.m->entries[1].get();
+    EXPECT_TRUE(me->isMe);
+    EXPECT_EQ(me->soldHousesText->text, "2.5M");
+    EXPECT_EQ(me->totalProfitText->color, eng::Color::rgb255(251, 13, 27));
+    EXPECT_TRUE(me->yellowBG->activeSelf());
+    EXPECT_EQ(s.m->localPlayerPosition, 2);
+    EXPECT_EQ(s.m->entries[2]->soldHousesText->text, "999");
+
+    // Without a fresh start nothing is shown twice: every board row is on screen already.
+    s.m->entries[0]->nameText->text = "kept";
+    s.m->UnloadLeaderboard(false);
+    EXPECT_EQ(s.m->entries[0]->nameText->text, "kept");
+}
+
+TEST(LeaderboardRows, APlayerOutsideTheTopHundredGetsThePinnedRow) {
+    for (const int32_t mine : {99, 100}) {
+        Screen s("board-pinned");
+        s.wallet().globalLeaderboardData = board(3, "Ann Lee", 9);
+        s.wallet().currentPlayerGlobalLeaderboard = {row("Ann Lee", mine)};
+        s.m->UnloadLeaderboard(true);
+        const bool pinned = mine >= 100;
+        EXPECT_EQ(s.m->widePersonalRank->object().activeSelf(), pinned) << mine;
+        EXPECT_EQ(s.viewport->rect.size.y, pinned ? 897 : 1000);
+        if (pinned) {
+            EXPECT_EQ(s.m->widePersonalRank->position, 101);
+            EXPECT_TRUE(s.m->widePersonalRank->isMe);
+        }
+    }
+}
+
+TEST(LeaderboardRows, AShortFriendsBoardShowsTheInvitation) {
+    for (const size_t friends : {3u, 4u}) {
+        Screen s("board-invite");
+        s.wallet().friendLeaderboardData = board(friends, "Ann Lee", 0);
+        s.m->UnloadLeaderboard(true);
+        EXPECT_EQ(s.invite->activeSelf(), friends < 4) << friends;
+        EXPECT_EQ(s.friendsList->activeSelf(), friends >= 4);
+        EXPECT_EQ(s.m->friendsEntries[0]->object().activeSelf(), friends >= 4);
+    }
+}
+
+TEST(LeaderboardRows, MovingUpInARefreshShowsTheBadgeAndTellsTheFriendOvertaken) {
+    Screen s("board-badge");
+    s.g.signInByDevice();
+    s.wallet().friendLeaderboardData = board(6, "Ann Lee", 4);
+    s.wallet().currentPlayerFriendLeaderboard = {row("Ann Lee", 4)};
+    s.m->UnloadLeaderboard(true);  // the first refresh of a run: nothing to compare with
+    EXPECT_EQ(s.m->redBadgeText->text, "");
+    s.m->localPlayerPositionFriends = 5;
+    s.badge->SetActive(false);
+
+    s.wallet().friendLeaderboardData = board(6, "Ann Lee", 2);
+    s.wallet().currentPlayerFriendLeaderboard = {row("Ann Lee", 2)};
+    s.m->UnloadLeaderboard(true);
+    EXPECT_TRUE(s.badge->activeSelf());
+    EXPECT_EQ(s.m->redBadgeText->text, "1");
+    const auto pushes = s.g.client.of("ExecuteCloudScript");
+    ASSERT_EQ(pushes.size(), 1u);
+    EXPECT_EQ(pushes[0].args["functionName"], "SendPushToPlayerId");
+    EXPECT_EQ(pushes[0].args["functionParameters"]["Id"], "Player 3-id");  // now one place below
+    EXPECT_TRUE(s.g.logged("Push message: Your Friend Ann Lee has claim your spot!"));
+    // The board's made-up friends have no accounts: the backend refuses, and that is only logged.
+    EXPECT_TRUE(s.g.runUntil([&] { return s.g.logged("CloudExecuteFailed error: no such player"); }));
+
+    // Showing the screen takes the badge away.
+    s.m->object().SetActive(false);
+    s.m->object().SetActive(true);
+    EXPECT_FALSE(s.badge->activeSelf());
+}
+
+}  // namespace
