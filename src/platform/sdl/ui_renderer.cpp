@@ -63,7 +63,7 @@ void UiRenderer::draw(eng::World& w, const Letterbox& box) {
     std::vector<eng::ui::DrawItem> items = eng::ui::drawList(w);
     stats_.items = static_cast<int>(items.size());
 
-    // A button held down or that cannot be pressed tints its target graphic, as drawn (its
+    // A button held down or that cannot be pressed tints its graphic, as drawn (its
     // colour stays).
     buttonTints_.clear();
     for (const auto& it : items)
