@@ -108,15 +108,17 @@ TEST_F(AppCommands, PrefsValueKindFollowsTheJsonType) {
 TEST_F(AppCommands, LogsAnswerLinesWithLevelAndIndexFromSince) {
     eng::Log::info("first");
     eng::Log::error("second");
+    eng::Log::debug("detail");
     Json a = ok(R"({"op": "logs"})");
     EXPECT_EQ(a["lines"], Json::parse(R"([{"index": 0, "level": "normal", "text": "first"},
-                                          {"index": 1, "level": "error", "text": "second"}])"));
-    EXPECT_EQ(a["next"], 2);
+                                          {"index": 1, "level": "error", "text": "second"},
+                                          {"index": 2, "level": "debug", "text": "detail"}])"));
+    EXPECT_EQ(a["next"], 3);
     eng::Log::info("third");
-    Json b = ok(R"({"op": "logs", "since": 2})");
+    Json b = ok(R"({"op": "logs", "since": 3})");
     ASSERT_EQ(b["lines"].size(), 1u);
     EXPECT_EQ(b["lines"][0]["text"], "third");
-    EXPECT_EQ(b["next"], 3);
+    EXPECT_EQ(b["next"], 4);
     EXPECT_EQ(ok(R"({"op": "logs", "since": 50})")["next"], 50);
 }
 

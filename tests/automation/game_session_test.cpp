@@ -169,7 +169,7 @@ TEST_F(GameSession, VersionAndHelpAnswerOnStandardOutput) {
     GameProcess help({"--help"}, errFile);
     std::string all;
     while (auto l = help.readLine()) all += *l + "\n";
-    for (const char* opt : {"--data-dir", "--seed", "--headless", "--control", "--screenshot", "--after", "--backend", "--scene"})
+    for (const char* opt : {"--data-dir", "--seed", "--headless", "--control", "--screenshot", "--after", "--backend", "--scene", "--verbose"})
         EXPECT_NE(all.find(opt), std::string::npos) << opt;
     EXPECT_EQ(help.wait(), 0);
 }

@@ -39,9 +39,10 @@ struct Game {
     fs::path errFile;
     double time = 0;  // game seconds run so far
 
-    Game(const fs::path& data, const fs::path& err) : errFile(err) {
-        process = std::make_unique<GameProcess>(
-            std::vector<std::string>{"--headless", "--control", "stdio", "--seed", "11", "--data-dir", data.string()}, err);
+    Game(const fs::path& data, const fs::path& err, std::vector<std::string> extra = {}) : errFile(err) {
+        std::vector<std::string> args{"--headless", "--control", "stdio", "--seed", "11", "--data-dir", data.string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        process = std::make_unique<GameProcess>(args, err);
     }
 
     Json ask(const Json& command) {
@@ -257,13 +258,22 @@ TEST_F(FirstSession, NewPlayerLoadsBuysAHouseAndFindsItAgainAfterTimeAway) {
             return false;
         }));
         EXPECT_EQ(g.quit(), 0) << g.errors();
+
+        // The terminal told an operator what matters, not each step: no bare picture keys,
+        // numbers or per-bundle lines.
+        std::istringstream terminal(g.errors());
+        for (std::string line; std::getline(terminal, line);) {
+            const std::string text = line.substr(line.rfind("] ") == std::string::npos ? 0 : line.rfind("] ") + 2);
+            EXPECT_FALSE(std::regex_match(text, std::regex(R"(h[gr]\d+c\d+|-?[\d.]+|unloadAsset|beginGameScene)"))) << line;
+        }
     }
 
     // Time away with the game closed.
     std::this_thread::sleep_for(std::chrono::milliseconds(2500));
 
-    Game g(data, dir / "second.txt");
+    Game g(data, dir / "second.txt", {"--verbose"});
     ASSERT_TRUE(g.until([&] { return g.inGameplay(); }));
+    EXPECT_NE(g.errors().find("[debug] unloadAsset"), std::string::npos) << g.errors();  // the steps, when asked for
     // The settings of the first start were read back whole, not set aside.
     EXPECT_EQ(g.ask({{"op", "prefs"}, {"key", "AFT"}})["value"], 1);
     for (const auto& f : fs::directory_iterator(data))

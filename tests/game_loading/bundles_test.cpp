@@ -11,7 +11,7 @@ using namespace loadtest;
 namespace {
 
 bool logged(const std::string& part) {
-    return eng::Log::mentions(part, eng::LogLevel::Error) || eng::Log::mentions(part, eng::LogLevel::Normal);
+    return eng::Log::mentions(part);
 }
 
 std::vector<std::string> requestedKeys(const LoadingWorld& w) {

@@ -175,7 +175,7 @@ struct GameWorld {
     }
     bool logged(const std::string& text) const { return eng::Log::contains(text); }
     bool mentioned(const std::string& part) const {
-        return eng::Log::mentions(part, eng::LogLevel::Normal) || eng::Log::mentions(part, eng::LogLevel::Error);
+        return eng::Log::mentions(part);
     }
 
     void signInByDevice() {

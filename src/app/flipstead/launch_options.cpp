@@ -39,6 +39,7 @@ std::variant<LaunchOptions, int> parseCommandLine(int argc, char** argv) {
     app.add_option("--backend", o.backend, "The game backend: \"embedded\" (in-process, the default) or a server URL")
         ->type_name("URL");
     app.add_option("--scene", o.scene, "The first scene (a file of the assets' scenes folder)")->type_name("NAME");
+    app.add_flag("--verbose", o.verbose, "Also print the debug lines of the log (each step of loading and play)");
     try {
         app.parse(argc, argv);
         if (!seedText.empty()) {

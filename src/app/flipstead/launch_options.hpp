@@ -17,6 +17,7 @@ struct LaunchOptions {
     double screenshotAfter = 0;        // seconds of game time before it
     std::string backend = "embedded";
     std::string scene;                 // empty: the game's first scene
+    bool verbose = false;              // the debug lines of the log reach the terminal too
 };
 
 // The options, or the exit code when the program should stop here (--help, --version, a

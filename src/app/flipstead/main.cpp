@@ -5,6 +5,7 @@
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
+#include "engine/log.hpp"
 #include "game_app.hpp"
 #include "launch_options.hpp"
 
@@ -30,6 +31,7 @@ int main(int argc, char** argv) {
     if (auto* code = std::get_if<int>(&parsed)) return *code;
     // The log goes to standard error: standard output carries the automation answers.
     spdlog::set_default_logger(spdlog::stderr_color_mt("flipstead"));
+    eng::Log::setVerbose(std::get<flipstead::LaunchOptions>(parsed).verbose);
     installSignals();
     try {
         flipstead::GameApp app(std::get<flipstead::LaunchOptions>(std::move(parsed)));

@@ -89,8 +89,16 @@ Json logs(CommandProcessor&, const Json& c) {
     auto first = static_cast<size_t>(since);
     Json lines = Json::array();
     size_t i = first;
+    auto levelName = [](LogLevel level) {
+        switch (level) {
+            case LogLevel::Error: return "error";
+            case LogLevel::Debug: return "debug";
+            case LogLevel::Normal: break;
+        }
+        return "normal";
+    };
     for (auto& l : Log::lines(first))
-        lines.push_back(Json{{"index", i++}, {"level", l.level == LogLevel::Error ? "error" : "normal"}, {"text", l.text}});
+        lines.push_back(Json{{"index", i++}, {"level", levelName(l.level)}, {"text", l.text}});
     return Json{{"lines", std::move(lines)}, {"next", std::max(i, first)}};
 }
 

@@ -103,7 +103,7 @@ void HouseBaseValueHolder::Update() {
         if (mainTimer > 1 && mainTimer < 10) svc::TenSecondsStart();
         if (mainTimer < 0) {
             svc::TenSecondsStop();
-            Log::info("Time is up for: " + houseID);
+            Log::debug("Time is up for: " + houseID);
             mainTimer = 0;
             startMainTimer = false;
         }
@@ -131,7 +131,7 @@ void HouseBaseValueHolder::Update() {
 }
 
 void HouseBaseValueHolder::OnApplicationPause(bool paused) {
-    Log::info(std::string("pasued? :") + eng::formatBool(paused));
+    Log::debug(std::string("pasued? :") + eng::formatBool(paused));
     if (paused) {
         timeWhenPause = static_cast<float>(eng::Time::realtimeSinceStartup());
         return;
@@ -200,7 +200,7 @@ void HouseBaseValueHolder::FillValues(eng::Picture _houseImage, int32_t _housePr
         openHouse->ResetBuyerImages();
         openHouse->ResetOfferIndex();
     }
-    Log::info("Generate offer");
+    Log::debug("Generate offer");
 
     auto* rent = PlayerRentHouseLogic::Instance();
     if (houseObjective == HouseObjectiveEnum::Rent && rent && rent->HasAnyOneRentedThisHouse(houseID)) {
@@ -209,7 +209,7 @@ void HouseBaseValueHolder::FillValues(eng::Picture _houseImage, int32_t _housePr
         return;
     }
 
-    Log::info("Generate offer success");
+    Log::debug("Generate offer success");
     if (openHouse) {
         for (int32_t i = 0; i < tuning().offersCount; ++i)
             openHouse->GenerateOffers(houseID, valueNumber, houseIndex, houseObjective);
@@ -322,11 +322,11 @@ void HouseBaseValueHolder::refreshMirrors() {
 void HouseBaseValueHolder::UploadToPlayfab(bool removeLastHouse) {
     refreshMirrors();
     std::string value = ToStoredText();
-    Log::info("UploadToPlayfab()");
+    Log::debug("UploadToPlayfab()");
     std::vector<std::string> remove;
     if (removeLastHouse) remove.push_back("lasthouse");
     svc::UpdateUserData(
-        StorageKey(), value, remove, [] { Log::info("UploadToPlayfabSuccess - success"); },
+        StorageKey(), value, remove, [] { Log::debug("UploadToPlayfabSuccess - success"); },
         [](const std::string& error) { Log::error("UploadToPlayfabFailed - error " + error); });
 }
 
@@ -412,7 +412,7 @@ void HouseBaseValueHolder::CleanAllOffersLists() {
 void HouseBaseValueHolder::MakeThisHouseCurrent() {
     eng::Image* image = houseImage.get();
     bool noPicture = svc::LacksPicture(image), noOverride = svc::LacksOverridePicture(image);
-    Log::info(eng::formatBool(noPicture) + " " + eng::formatBool(noOverride));
+    Log::debug(eng::formatBool(noPicture) + " " + eng::formatBool(noOverride));
     if (noPicture || noOverride) {
         if (auto* pictures = HousesHolderManager::Instance()) svc::SetPicture(image, pictures->GetHouse(houseID));
         Log::error("Relog");
@@ -473,7 +473,7 @@ void HouseBaseValueHolder::completeSpec(SpecsTimerType s) {
 
     if ((s == SpecsTimerType::roof || s == SpecsTimerType::curb) && roofValue > t.houseSpecsDamageMax &&
         curbValue > t.houseSpecsDamageMax && !isGoodCondition) {
-        Log::info(s == SpecsTimerType::roof ? "bad to good roof" : "bad to good curb");
+        Log::debug(s == SpecsTimerType::roof ? "bad to good roof" : "bad to good curb");
         isGoodCondition = true;
         svc::SetGrayscaleEnabled(cam.get(), true);
         svc::SetGrayRamp(cam.get(), 1);
@@ -503,7 +503,7 @@ void HouseBaseValueHolder::completeSpec(SpecsTimerType s) {
             if (!card) continue;
             auto it = card->BuyerFixesUpgradesDic->find(texts.request);
             if (it == card->BuyerFixesUpgradesDic->end() || !it->second) continue;
-            Log::info("offers");
+            Log::debug("offers");
             it->second = false;
             card->setOfferPrice(card->offerPrice() + raise);
             card->UpdateChangedValues(houseIndex);

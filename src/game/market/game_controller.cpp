@@ -136,7 +136,7 @@ void GameController::GetUserDataSuccess(const eng::Json& reply) {
                     restoreHouse(key, value, textMember(record, "LastUpdated"));
                     break;
                 case PlayerDataKind::Portfolio:
-                    eng::Log::info("portfolio");
+                    eng::Log::debug("portfolio");
                     soldHousesProfit_ = storedSalesProfit(value);
                     break;
                 case PlayerDataKind::PaidPurchase: readPaidPurchase(value); break;
@@ -204,7 +204,7 @@ void GameController::showLastHouse(const std::string& value) {
 }
 
 void GameController::restoreHouse(const std::string& key, const std::string& value, const std::string& lastUpdated) {
-    eng::Log::info(lastUpdated);
+    eng::Log::debug(lastUpdated);
     HouseBaseValueHolder* record = takeHouseBase(true);
     if (!record) return;
     PlayfabManager* gateway = PlayfabManager::Instance();
@@ -215,7 +215,7 @@ void GameController::restoreHouse(const std::string& key, const std::string& val
     gateway->GetServerTime(
         [self, target, key, value, savedAt](const eng::Json& reply) {
             if (!self) return;
-            eng::Log::info("GetServerTimeSuccess");
+            eng::Log::debug("GetServerTimeSuccess");
             self->restoreWithServerTime(target, key, value, utcSeconds(textMember(reply, "Time")), savedAt);
         },
         [self, target](const plat::BackendError& e) {
@@ -275,7 +275,7 @@ void GameController::showListingIfNoHouse() {
 }
 
 void GameController::BeginGameScene() {
-    eng::Log::info("beginGameScene");
+    eng::Log::debug("beginGameScene");
     eng::SetActiveSelf(loadingCanvas.get(), false);
     // Filled before it is shown, so the listing sorts itself as it opens.
     generateListing();

@@ -195,15 +195,15 @@ void GameController::Swipe() {
     const float x = currentSwipe.x, y = currentSwipe.y;
     const bool nextAvailable = imageOf(NextButtonObject) && imageOf(NextButtonObject)->enabled();
     const bool previousAvailable = imageOf(PreviousButtonObject) && imageOf(PreviousButtonObject)->enabled();
-    if (y > 0 && x > -0.5f && x < 0.5f) eng::Log::info("up swipe");
-    if (y < 0 && x > -0.5f && x < 0.5f) eng::Log::info("down swipe");
+    if (y > 0 && x > -0.5f && x < 0.5f) eng::Log::debug("up swipe");
+    if (y < 0 && x > -0.5f && x < 0.5f) eng::Log::debug("down swipe");
     if (x < 0 && y > -0.8f && y < 0.8f) {
         if (nextAvailable) NextButton();
-        eng::Log::info("left swipe");
+        eng::Log::debug("left swipe");
     }
     if (x > 0 && y > -0.8f && y < 0.8f) {
         if (previousAvailable) PreviousButton();
-        eng::Log::info("right swipe");
+        eng::Log::debug("right swipe");
     }
 }
 
@@ -244,7 +244,7 @@ void GameController::RemoveHouse(std::string soldHouseID, int32_t soldPrice) {
         std::string idToPin = panel->houseID;
         if (sold->isGoodCondition && idToPin.size() > 1 && idToPin[1] == 'r')
             std::replace(idToPin.begin(), idToPin.end(), 'r', 'g');
-        eng::Log::info("houseIDToPin: " + idToPin);
+        eng::Log::debug("houseIDToPin: " + idToPin);
         if (wallet) wallet->PinLastHouseBought(idToPin, panel->houseID, panel->houseSpent, soldPrice, currentIndex);
     } else {
         const std::string key = panel->houseID + "i" + std::to_string(currentIndex);

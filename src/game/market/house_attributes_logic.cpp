@@ -149,7 +149,7 @@ void HouseAttributesLogic::BuyHouseButton() {
     eng::Ref<HouseAttributesLogic> self(this);
     if (auto* gateway = PlayfabManager::Instance()) {
         gateway->SubtractUserCurrency(
-            price, kCashCode, [](const eng::Json&) { eng::Log::info("SubtractCurrencySuccess"); },
+            price, kCashCode, [](const eng::Json&) { eng::Log::debug("SubtractCurrencySuccess"); },
             [self](const plat::BackendError& e) {
                 if (self) {
                     eng::SetActiveSelf(self->miniLoading.get(), false);
@@ -173,7 +173,7 @@ void HouseAttributesLogic::BuyHouseButton() {
 
 void HouseAttributesLogic::HouseBoughtSuccess() {
     eng::SetActiveSelf(miniLoading.get(), false);
-    eng::Log::info("HouseBoughtSuccess");
+    eng::Log::debug("HouseBoughtSuccess");
     eng::SetActiveSelf(houseObjectiveScreen.get(), true);
     HouseObjectiveLogic* purpose =
         houseObjectiveScreen ? houseObjectiveScreen->GetComponentInChildren<HouseObjectiveLogic>(true) : nullptr;

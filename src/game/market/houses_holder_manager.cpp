@@ -93,7 +93,7 @@ eng::Picture HousesHolderManager::GetGoodHouseCondition(const std::string& _hous
     std::string id = _houseID;
     std::replace(id.begin(), id.end(), 'r', 'g');
     const std::string key = pictureKey(id);
-    eng::Log::info("GetGoodHouseCondition:" + key);
+    eng::Log::debug("GetGoodHouseCondition:" + key);
     return lookUp(houseIndexer, key);
 }
 

@@ -94,19 +94,19 @@ void PredictionValues::FlushLastElement() {
 }
 
 int32_t PredictionValues::ExtractLevel(const std::string& houseStr) {
-    eng::Log::info(houseStr);
+    eng::Log::debug(houseStr);
     const auto runs = digitRuns(houseStr);
     return runs.empty() ? 0 : runs[0];
 }
 
 int32_t PredictionValues::ExtractColor(const std::string& houseStr) {
-    eng::Log::info(houseStr);
+    eng::Log::debug(houseStr);
     const auto runs = digitRuns(houseStr);
     return runs.size() < 2 ? 0 : runs[1];
 }
 
 char PredictionValues::ExtractCondition(const std::string& houseStr) {
-    eng::Log::info(houseStr);
+    eng::Log::debug(houseStr);
     return houseStr.size() > 1 ? houseStr[1] : '\0';
 }
 

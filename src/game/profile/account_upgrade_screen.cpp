@@ -60,12 +60,12 @@ void AccountUpgradeScreen::CheckAccountStateAndProcess(eng::Ref<eng::Object> obj
 void AccountUpgradeScreen::ActivatePausedObjectOnComplete() { eng::SetActiveSelf(activateOnComplete.get(), true); }
 
 void AccountUpgradeScreen::SignInWithEmail() {
-    eng::Log::info("Signing UP with email");
+    eng::Log::debug("Signing UP with email");
     eng::SetActiveSelf(signUpPopup.get(), true);
 }
 
 void AccountUpgradeScreen::SignInWithFacebook() {
-    eng::Log::info("Signing UP with facebook");
+    eng::Log::debug("Signing UP with facebook");
     eng::Ref<AccountUpgradeScreen> self(this);
     InternetCheck::WhenConnected([self] {
         PlayfabManager* p = PlayfabManager::Instance();

@@ -22,7 +22,7 @@ constexpr const char* kStatistic = "Profit";
 const std::array<const char*, 7> kTutorialKeys{"tut_HUD",        "tut_managers",   "tut_workshop", "tut_rain",
                                                 "tut_renovationManagers", "tut_storelisting", "tut_openhouse"};
 
-void logUpdateSuccess(const eng::Json&) { eng::Log::info("UpdateUserDataSuccess"); }
+void logUpdateSuccess(const eng::Json&) { eng::Log::debug("UpdateUserDataSuccess"); }
 void logUpdateFailure(const plat::BackendError& e) {
     eng::Log::error("UpdateUserDataFailed error: " + PlayfabManager::ErrorText(e));
 }
@@ -105,7 +105,7 @@ void PlayerDataWarehouse::PinLastHouseBought(const std::string& _houseID, const 
     last.spentValue = _spentValue;
     last.soldValue = _soldValue;
     const std::string recordKey = _baseHouseID + "i" + std::to_string(_houseIndex);
-    eng::Log::info("REmoveHOUSE: " + recordKey);
+    eng::Log::debug("REmoveHOUSE: " + recordKey);
     if (auto* gateway = PlayfabManager::Instance())
         gateway->UpdateUserData(PlayfabManager::DataMap{{"lasthouse", eng::toRecordText(last)}}, logUpdateSuccess,
                                 logUpdateFailure, PlayfabManager::KeyList{recordKey});
@@ -131,13 +131,13 @@ void PlayerDataWarehouse::FetchLeaderboardData(bool _isRefresh) {
                         kStatistic,
                         [self, gw](const eng::Json& reply) {
                             if (!self || !gw) return;
-                            eng::Log::info("GetFriendLeaderboardSuccess");
+                            eng::Log::debug("GetFriendLeaderboardSuccess");
                             self->FillFriendLeaderboard(ReadLeaderboardRows(reply));
                             gw->GetFriendLeaderboardAroundPlayer(
                                 kStatistic,
                                 [self](const eng::Json& reply) {
                                     if (!self) return;
-                                    eng::Log::info("GetFriendLeaderboardAroundPlayerSuccess");
+                                    eng::Log::debug("GetFriendLeaderboardAroundPlayerSuccess");
                                     self->FillCurrentPlayerFriendLeaderboard(ReadLeaderboardRows(reply));
                                     if (self->isLeaderboardRefresh) {
                                         self->TriggerLeaderboardUnload();
@@ -180,7 +180,7 @@ void PlayerDataWarehouse::DelayedCashCheck() {
             offer, kCashCode,
             [](const eng::Json& reply) {
                 const auto balance = reply.is_object() && reply.contains("Balance") ? reply["Balance"].dump() : "";
-                eng::Log::info("SubtractUnCompleteSuccess: " + balance);
+                eng::Log::debug("SubtractUnCompleteSuccess: " + balance);
             },
             nullptr);
     eng::Prefs::SetInt("OfferComplete", 1);

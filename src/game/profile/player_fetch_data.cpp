@@ -72,7 +72,7 @@ void PlayerFetchData::FetchData() {
 }
 
 void PlayerFetchData::UnloadFetchResult(const eng::Json& result) {
-    eng::Log::info("Fetch Success");
+    eng::Log::debug("Fetch Success");
     PlayerDataWarehouse* wallet = PlayerDataWarehouse::Instance();
     const eng::Json* balances = result.is_object() && result.contains("VirtualCurrency") ? &result["VirtualCurrency"]
                                                                                           : nullptr;
@@ -162,7 +162,7 @@ void PlayerFetchData::GetUserDataSuccess(const eng::Json& result) {
     }
 
     if (tutorial) {
-        eng::Log::info(*tutorial);
+        eng::Log::debug(*tutorial);
         wallet->isTutorialFinished = *tutorial == "true";
     } else {
         wallet->isTutorialFinished = wallet->IsTutorialsFinished();

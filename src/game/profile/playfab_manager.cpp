@@ -43,7 +43,7 @@ void PlayfabManager::Start() {
     eng::Ref<PlayfabManager> self(this);
     if (SocialSdk* s = sdk())
         s->Init([self] {
-            if (self) eng::Log::info("FB Init Success");
+            if (self) eng::Log::debug("FB Init Success");
         });
     startPush();
 }
@@ -54,7 +54,7 @@ void PlayfabManager::startPush() {
     eng::Ref<PlayfabManager> self(this);
     push->start(kPushAppId, [self](const plat::PushNotice& n) {
         if (!self) return;
-        eng::Log::info("Push notice: " + n.subject + ": " + n.message);
+        eng::Log::debug("Push notice: " + n.subject + ": " + n.message);
         self->notices.push_back(n);
         auto listeners = self->noticeListeners_;
         for (auto& l : listeners)
@@ -460,7 +460,7 @@ void PlayfabManager::OnPlayfabLoginWithFacebookSuccess(const eng::Json& reply) {
     const std::string playerId = reply.is_object() && reply.contains("PlayFabId") && reply["PlayFabId"].is_string()
                                      ? reply["PlayFabId"].get<std::string>()
                                      : "";
-    eng::Log::info("Login With Facebook to Playfab Success: " + playerId);
+    eng::Log::debug("Login With Facebook to Playfab Success: " + playerId);
     eng::Ref<PlayfabManager> self(this);
     whenGraphArrived(kNameReply, [self, playerId] {
         if (!self) return;
@@ -475,7 +475,7 @@ void PlayfabManager::OnPlayfabLoginWithFacebookSuccess(const eng::Json& reply) {
             me.FBUserName,
             [self](const eng::Json&) {
                 if (!self) return;
-                eng::Log::info("UpdateTitleDisplayNameSuccess");
+                eng::Log::debug("UpdateTitleDisplayNameSuccess");
                 self->whenGraphArrived(kEmailReply, [self] {
                     if (!self) return;
                     self->UpdateUserData(

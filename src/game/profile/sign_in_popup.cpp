@@ -61,7 +61,7 @@ void SignInPopup::onSignedIn() {
     if (auto* wallet = PlayerDataWarehouse::Instance()) wallet->FetchLeaderboardData(false);
     eng::Prefs::SetString("Email", email);
     if (auto* store = world().service<plat::SecureStore>()) store->set("Password", password);
-    eng::Log::info("Success");
+    eng::Log::debug("Success");
     eng::SetActiveSelf(connectingPopup.get(), false);
     ClosePopup();
     if (AccountUpgradeScreen* upgrade = AccountUpgradeScreen::Instance()) upgrade->ActivatePausedObjectOnComplete();

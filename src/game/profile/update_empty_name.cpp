@@ -80,7 +80,7 @@ void UpdateEmptyName::setDisplayName() {
         userName,
         [self](const eng::Json&) {
             eng::Prefs::SetInt("UpdatedUName", 1);
-            eng::Log::info("UpdateUserNameSuccess");
+            eng::Log::debug("UpdateUserNameSuccess");
             if (LoginScreen* screen = signInScreen()) screen->FBSuccess();
             if (self) self->close();
         },

@@ -54,7 +54,7 @@ void CurrentActiveHouses::FillAllValues(eng::Object* _currentHouseObject, std::s
                                         SharedWorkerManagerMap _activeWorkerManager, PictureList _BuyerImages,
                                         PriceList _offerPrices, RequestMapList _buyerRequests,
                                         RequestTextList _BuyerRequestsTexts, NameList _buyerImagesNames) {
-    Log::info("buyer requests count " + std::to_string(_buyerRequests->size()));
+    Log::debug("buyer requests count " + std::to_string(_buyerRequests->size()));
 
     houseID = std::move(_houseID);
     houseValue = _houseValue;
@@ -98,7 +98,7 @@ void CurrentActiveHouses::testDelay() {
         oh->UpdateOffersValues(houseID, BuyerImages, OfferPrices, BuyerRequests, BuyerRequestsTexts, currentHouseIndex,
                                BuyerImagesNames);
         if (rentedOut(houseID)) {
-            Log::info("Ok");
+            Log::debug("Ok");
             oh->ClearOffers(false);
         } else {
             oh->ShowOffers();
@@ -325,7 +325,7 @@ void CurrentActiveHouses::UpdateOffersValues(PictureList _BuyerImages, PriceList
 
 void CurrentActiveHouses::AddOffersValues(eng::Picture _buyerImage, int32_t _price, SharedRequestMap _buyerRequests,
                                           std::vector<std::string> _buyerRequestsText, std::string _buyerImageName) {
-    Log::info("current house index " + std::to_string(currentHouseIndex));
+    Log::debug("current house index " + std::to_string(currentHouseIndex));
     BuyerImagesNames->push_back(std::move(_buyerImageName));
     BuyerImages->push_back(std::move(_buyerImage));
     OfferPrices->push_back(_price);

@@ -63,14 +63,14 @@ void HouseObjectiveLogic::close() {
 }
 
 void HouseObjectiveLogic::OnClick_ButtonSale() {
-    eng::Log::info("Set purpose to sale");
+    eng::Log::debug("Set purpose to sale");
     deliver({HouseObjectiveEnum::Sale, 0});
     close();
 }
 
 void HouseObjectiveLogic::OnClick_ButtonRent() {
-    eng::Log::info("Set purpose to rent");
-    eng::Log::info("Open lease term agree screen");
+    eng::Log::debug("Set purpose to rent");
+    eng::Log::debug("Open lease term agree screen");
     eng::SetActiveSelf(obj_leaseTerm.get(), true);
     eng::SetActiveSelf(obj_objectiveSelect.get(), false);
 }
@@ -81,7 +81,7 @@ void HouseObjectiveLogic::OnLeaseTermChange(int numb) {
 
 void HouseObjectiveLogic::OnClick_ConfirmLeaseTerm() {
     const int years = uiDragger ? uiDragger->currentSelected : 1;
-    eng::Log::info("Choose term " + std::to_string(years) + " Years ");
+    eng::Log::debug("Choose term " + std::to_string(years) + " Years ");
     deliver({HouseObjectiveEnum::Rent, years});
     close();
 }

@@ -102,9 +102,9 @@ void OpenHouseLogic::UpdateOffersValues(std::string houseId, PictureList _BuyerI
         texts.resize(4);
         card->FillOfferValues(houseId, picture, (*_OfferPrices)[i], (*_BuyerRequests)[i], currentHouseIndex, name,
                               texts[0], texts[1], texts[2], texts[3]);
-        eng::Log::info(std::to_string((*_OfferPrices)[i]));
+        eng::Log::debug(std::to_string((*_OfferPrices)[i]));
     }
-    eng::Log::info("OpenHousePlayfabUpdate");
+    eng::Log::debug("OpenHousePlayfabUpdate");
     if (auto* panel = CurrentActiveHouses::Instance())
         if (auto* record = panel->currentHouseBaseValueHolderScript.get()) record->UploadToPlayfab(true);
 }

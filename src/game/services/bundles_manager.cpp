@@ -75,9 +75,9 @@ void BundlesManager::InitAssetBundleCheckAndDownload() {
 }
 
 void BundlesManager::InitAssetBundleCheckAndDownload(const std::string& _houseID) {
-    eng::Log::info("InitAssetBundleCheckAndDownload houseid: " + _houseID);
+    eng::Log::debug("InitAssetBundleCheckAndDownload houseid: " + _houseID);
     const std::string id = cutAtUnderscore(_houseID);
-    if (id != _houseID) eng::Log::info(id);
+    if (id != _houseID) eng::Log::debug(id);
     requestURL(ContentKey(id), false);
 }
 
@@ -159,7 +159,7 @@ eng::Routine BundlesManager::DownloadAndCache(std::string url, std::string conte
     const eng::Picture picture = plat::PictureStore::of(world()).add(load.bundle->key, std::move(load.bundle->picture));
     if (HousesHolderManager* houses = HousesHolderManager::Instance())
         houses->AddHouse(picture, load.bundle->key, isOnDemand);
-    eng::Log::info("unloadAsset");
+    eng::Log::debug("unloadAsset");
 }
 
 void BundlesManager::describe(eng::Describe<BundlesManager>& d) {

@@ -56,7 +56,7 @@ eng::Routine LoadingManager::LoadLevel(std::string levelName) {
     // The engine builds a scene whole at the end of the frame, so until then none of it is in.
     const float progress = 0;
     if (loadingFiller) loadingFiller->SetFillAmount(progress);
-    eng::Log::info("Progress " + eng::formatPlain(progress));
+    eng::Log::debug("Progress " + eng::formatPlain(progress));
     while (w.sceneName() != levelName) co_await nextFrame();
 }
 

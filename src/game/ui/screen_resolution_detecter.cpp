@@ -49,9 +49,9 @@ float ScreenResolutionDetecter::DeviceDiagonalSizeInInches() {
         float h = static_cast<float>(s.height) / s.dpi;
         inches = std::sqrt(w * w + h * h);
     }
-    eng::Log::info("ScreenWidth: " + std::to_string(s.width));
-    eng::Log::info("ScreenHeight: " + std::to_string(s.height));
-    eng::Log::info("Getting device inches: " + eng::formatPlain(inches));
+    eng::Log::debug("ScreenWidth: " + std::to_string(s.width));
+    eng::Log::debug("ScreenHeight: " + std::to_string(s.height));
+    eng::Log::debug("Getting device inches: " + eng::formatPlain(inches));
     return inches;
 }
 
@@ -71,10 +71,10 @@ void ScreenResolutionDetecter::ApplyLayoutNudges(const std::string& name, eng::O
 
 void ScreenResolutionDetecter::Start() {
     float inches = DeviceDiagonalSizeInInches();
-    eng::Log::info("DEVICE INCHES: " + eng::formatPlain(inches));
+    eng::Log::debug("DEVICE INCHES: " + eng::formatPlain(inches));
     ScreenMetrics s = currentScreen();
     if (!IsTallScreen(s.width, s.height, inches)) return;
-    eng::Log::info("iPhone X detected");
+    eng::Log::debug("iPhone X detected");
     if (GameController* gc = GameController::Instance()) gc->isiPhoneX = true;
     if (HouseImage) ApplyLayoutNudges(object().name, *HouseImage);
 }
