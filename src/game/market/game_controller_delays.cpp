@@ -128,16 +128,16 @@ void GameController::HeavyRainParticle() {
     HouseBaseValueHolder* r = currentHouse();
     if (!r) return;
     if (r->delayCount >= delayCountMax) return;
-    eng::Log::info("startRain");
+    eng::Log::debug("startRain");
     if (r->isSold) return;
-    eng::Log::info("startRainiN");
+    eng::Log::debug("startRainiN");
     setStopPrice();
     const int32_t roll = eng::Random::Range(0, DelayChanceRange(playerLevel()));
     if (roll < 1 || roll > 5) return;
     ++r->delayCount;  // counts even when another delay turns out to be running
 
     const int e = eng::Random::Range(0, 4);
-    eng::Log::info("delayed type random before: " + std::to_string(e));
+    eng::Log::debug("delayed type random before: " + std::to_string(e));
     const bool flooring = running(r->startFlooringTimer, r->flooringTimer);
     const bool bathroom = running(r->startBathroomTimer, r->bathroomTimer);
     const bool kitchen = running(r->startKitchenTimer, r->kitchenTimer);
@@ -151,7 +151,7 @@ void GameController::HeavyRainParticle() {
     if (e == 1) held = firstRunning(Held::flooring, Held::bathroom, Held::kitchen);
     else if (e == 2) held = firstRunning(Held::bathroom, Held::flooring, Held::kitchen);
     else if (e == 3) held = firstRunning(Held::kitchen, Held::flooring, Held::bathroom);
-    eng::Log::info("delayed type random after: " + std::to_string(static_cast<int>(held)));
+    eng::Log::debug("delayed type random after: " + std::to_string(static_cast<int>(held)));
     if (isRaining || isBathroomDelay || isKitchenDelay || isFlooringDelay) return;
 
     const float seconds = static_cast<float>(eng::Random::Range(30, 181));
