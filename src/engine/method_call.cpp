@@ -30,7 +30,9 @@ bool MethodCall::invoke() const {
     }
     try {
         Json args = argument.is_null() ? Json::array() : Json::array({argument});
-        callMethod(*o, component, method, args, JsonContext{JsonMode::Live});
+        JsonContext live;
+        live.mode = JsonMode::Live;
+        callMethod(*o, component, method, args, live);
         return true;
     } catch (const NullReference&) {
         Log::error("NullReferenceException: Object reference not set to an instance of an object (" + component + "." + method + ")");

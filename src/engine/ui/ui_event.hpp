@@ -53,7 +53,8 @@ private:
                     Log::error("call of " + c.component + "." + c.method + ": the target is gone");
                     return;
                 }
-                JsonContext ctx{JsonMode::Live};
+                JsonContext ctx;
+                ctx.mode = JsonMode::Live;
                 Json args = Json::array();
                 (args.push_back(Codec<std::decay_t<A>>::toJson(a, ctx)), ...);
                 Component* comp = o->GetComponent(c.component);
