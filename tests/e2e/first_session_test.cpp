@@ -114,6 +114,13 @@ int timerSeconds(const std::string& text) {
     return std::stoi(m[1]) * 60 + std::stoi(m[2]);
 }
 
+// The house screen says which house it shows: the only one in progress, kept for sale.
+void expectHouseNamed(Game& g, const std::string& address) {
+    EXPECT_EQ(g.get(kPanel + "/Info/Address", "Text", "text"), address);
+    EXPECT_EQ(g.get(kPanel + "/Info/Place", "Text", "text"), "1 / 1");
+    EXPECT_EQ(g.get(kPanel + "/Info/Purpose/Label", "Text", "text"), "FOR SALE");
+}
+
 struct FirstSession : ::testing::Test {
     fs::path dir = fs::temp_directory_path() / ("fs_e2e_" + std::to_string(::getpid()));
     fs::path data = dir / "data";
@@ -125,7 +132,7 @@ struct FirstSession : ::testing::Test {
 };
 
 TEST_F(FirstSession, NewPlayerLoadsBuysAHouseAndFindsItAgainAfterTimeAway) {
-    std::string houseKey, houseID;
+    std::string houseKey, houseID, address;
     double storedMainTimer = 0, savedAt = 0;
     int32_t price = 0;
     {
@@ -200,6 +207,7 @@ TEST_F(FirstSession, NewPlayerLoadsBuysAHouseAndFindsItAgainAfterTimeAway) {
         // The cheapest house, bought through its details screen and kept for sale.
         const std::string entry = entries.front();
         price = g.get(entry, "HouseAttributesLogic", "price").get<int32_t>();
+        address = g.get(entry + "/Card/Address", "Text", "text").get<std::string>();
         const int32_t cash = g.get("/PlayerDataWarehouse", "PlayerDataWarehouse", "cash").get<int32_t>();
         ASSERT_GE(cash, price);
         ASSERT_EQ(g.tap(entry + "/Card/DetailsButton"), entry + "/Card/DetailsButton");
@@ -223,6 +231,8 @@ TEST_F(FirstSession, NewPlayerLoadsBuysAHouseAndFindsItAgainAfterTimeAway) {
         ASSERT_NE(g.tap(kDetails + "/HouseDetails/BuyButton"), "");
         g.advance(0.5);
         ASSERT_TRUE(g.shown(kPurpose));
+        // Paid for: the screen's only way out is a choice.
+        EXPECT_FALSE(g.shown(kPurpose + "/Window/CloseButton"));
         ASSERT_NE(g.tap(kPurpose + "/HousePurpose/Select/SaleButton"), "");
         ASSERT_TRUE(g.until([&] { return !g.get(kPanel, "CurrentActiveHouses", "activeHouses").empty(); }));
         g.advance(1);
@@ -238,6 +248,7 @@ TEST_F(FirstSession, NewPlayerLoadsBuysAHouseAndFindsItAgainAfterTimeAway) {
         EXPECT_EQ(g.get(house, "Image", "sprite"), houseID.substr(0, houseID.find('_')));
         EXPECT_EQ(g.get(kPanel + "/Panel/Spent/Amount", "Text", "text"), eng::formatN0(price));
         EXPECT_NE(g.get(kPanel + "/Panel/Value/Amount", "Text", "text"), "0");
+        expectHouseNamed(g, address);
         const int before = timerSeconds(g.get(kTimer, "Text", "text").get<std::string>());
         ASSERT_GT(before, 0);
         g.advance(3);
@@ -302,6 +313,7 @@ TEST_F(FirstSession, NewPlayerLoadsBuysAHouseAndFindsItAgainAfterTimeAway) {
     const int shownTimer = timerSeconds(g.get(kTimer, "Text", "text").get<std::string>());
     EXPECT_NEAR(shownTimer, g.get(house, "HouseBaseValueHolder", "mainTimer").get<double>(), 1.0);
     EXPECT_EQ(g.get(kPanel + "/Panel/Spent/Amount", "Text", "text"), eng::formatN0(price));
+    expectHouseNamed(g, address);
     EXPECT_EQ(g.quit(), 0) << g.errors();
 }
 
