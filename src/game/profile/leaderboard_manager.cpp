@@ -137,9 +137,9 @@ void LeaderboardManager::fillList(const Board& b) {
 
 void LeaderboardManager::sendPush(const PlayerLeaderboardEntry& overtaken, const std::string& myName) {
     const std::string message = "Your Friend " + myName + " has claim your spot!";
-    eng::Log::info("Push PlayfabID: " + overtaken.PlayFabId);
-    eng::Log::info("Push subject: Leaderboard");
-    eng::Log::info("Push message: " + message);
+    eng::Log::debug("Push PlayfabID: " + overtaken.PlayFabId);
+    eng::Log::debug("Push subject: Leaderboard");
+    eng::Log::debug("Push message: " + message);
     PlayfabManager* gateway = PlayfabManager::Instance();
     if (!gateway) return;
     eng::Ref<LeaderboardManager> self(this);
@@ -153,7 +153,7 @@ void LeaderboardManager::sendPush(const PlayerLeaderboardEntry& overtaken, const
         });
 }
 
-void LeaderboardManager::CloudExecuteSuccess(const eng::Json&) { eng::Log::info("CloudExecuteSuccess "); }
+void LeaderboardManager::CloudExecuteSuccess(const eng::Json&) { eng::Log::debug("CloudExecuteSuccess "); }
 
 void LeaderboardManager::CloudExecuteFailed(const std::string& errorText) {
     eng::Log::error("CloudExecuteFailed error: " + errorText);
