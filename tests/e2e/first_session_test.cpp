@@ -317,4 +317,41 @@ TEST_F(FirstSession, NewPlayerLoadsBuysAHouseAndFindsItAgainAfterTimeAway) {
     EXPECT_EQ(g.quit(), 0) << g.errors();
 }
 
+// Paid for, then the game closed before the purpose was chosen: the next start asks for it
+// again, charges nothing more, and the choice makes the house.
+TEST_F(FirstSession, APurchaseCutShortByQuittingEndsWithTheHouseAtTheNextStart) {
+    int32_t paidCash = 0;
+    std::string houseID;
+    {
+        Game g(data, dir / "first.txt");
+        ASSERT_TRUE(g.until([&] { return g.inGameplay() && g.shown(kListing); }, 0.25));
+        const std::string entry = g.find("HouseAttributesLogic").front();
+        houseID = g.get(entry, "HouseAttributesLogic", "houseID").get<std::string>();
+        const int32_t cash = g.get("/PlayerDataWarehouse", "PlayerDataWarehouse", "cash").get<int32_t>();
+        const int32_t price = g.get(entry, "HouseAttributesLogic", "price").get<int32_t>();
+        ASSERT_NE(g.tap(entry + "/Card/BuyButton"), "");
+        ASSERT_TRUE(g.until([&] { return g.shown(kPurpose); }));
+        paidCash = g.get("/PlayerDataWarehouse", "PlayerDataWarehouse", "cash").get<int32_t>();
+        EXPECT_EQ(paidCash, cash - price);
+        EXPECT_EQ(g.quit(), 0) << g.errors();
+    }
+    Game g(data, dir / "second.txt");
+    ASSERT_TRUE(g.until([&] { return g.inGameplay() && g.shown(kPurpose); }));
+    EXPECT_FALSE(g.shown(kPurpose + "/Window/CloseButton"));
+    EXPECT_EQ(g.get("/PlayerDataWarehouse", "PlayerDataWarehouse", "cash").get<int32_t>(), paidCash);
+    ASSERT_NE(g.tap(kPurpose + "/HousePurpose/Select/SaleButton"), "");
+    ASSERT_TRUE(g.until([&] { return !g.get(kPanel, "CurrentActiveHouses", "activeHouses").empty(); }));
+    const std::string house = g.get(kPanel, "CurrentActiveHouses", "activeHouses")[0].get<std::string>();
+    EXPECT_EQ(g.get(house, "HouseBaseValueHolder", "houseID"), houseID);
+    EXPECT_EQ(g.get("/PlayerDataWarehouse", "PlayerDataWarehouse", "cash").get<int32_t>(), paidCash);
+    // The note of the unfinished purchase goes once the house is saved.
+    EXPECT_TRUE(g.until([&] {
+        const Json d = g.ask({{"op", "backend"}, {"operation", "GetUserData"}, {"args", Json::object()}})["reply"]["Data"];
+        bool saved = false;
+        for (const auto& [key, value] : d.items()) saved = saved || key.rfind(houseID, 0) == 0;
+        return saved && !d.contains("boughthouse");
+    }));
+    EXPECT_EQ(g.quit(), 0) << g.errors();
+}
+
 }  // namespace
