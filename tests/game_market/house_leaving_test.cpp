@@ -21,6 +21,8 @@ struct LeavingScene : MarketScene {
         bannerAnim->controller = "banner";
         bannerAnim->Rebind();
         banner = b->AddComponent<OfferHUD>();
+        banner->buyerImage = w.createObject("Buyer", b)->AddComponent<eng::Image>();
+        banner->offerPriceText = label(b, "Price");
         w.frame(1.0 / 30);
     }
     void slideBannerIn() {
@@ -86,6 +88,42 @@ TEST(LeavingAHouse, ClearingTheOffersSlidesOrHidesTheBanner) {
 
     s.openHouse->ShowOffers();
     EXPECT_TRUE(s.banner->object().activeSelf());
+}
+
+TEST(OfferBanner, TheBestOfferOfTheShownHouseSlidesInAfterTheCardsAreFilled) {
+    struct Case {
+        std::vector<int32_t> prices;
+        const char* shown;
+        const char* buyer;
+    };
+    // Equal best prices: the earlier card.
+    for (const Case& c : {Case{{100000, 250000, 250000, 90000}, "250,000", "buyer1"}, Case{{1500000}, "1.5M", "buyer0"},
+                          Case{{999999}, "999,999", "buyer0"}}) {
+        LeavingScene s("banner-best");
+        HouseBaseValueHolder* h = s.addHouse("hg3c1_100001");
+        s.g.runFor(1.0);  // the panel has handed the house's own (empty) offers over
+        s.banner->buyersImages = s.openHouse->BuyersImages;
+        PictureList pictures;
+        PriceList prices;
+        RequestMapList requests;
+        RequestTextList texts;
+        NameList names;
+        for (size_t i = 0; i < c.prices.size(); ++i) {
+            pictures->push_back(eng::Picture("buyer" + std::to_string(i)));
+            prices->push_back(c.prices[i]);
+            requests->push_back(SharedRequestMap());
+            texts->push_back({});
+            names->push_back("buyer" + std::to_string(i));
+        }
+        s.openHouse->UpdateOffersValues(h->houseID, pictures, prices, requests, texts, h->houseIndex, names);
+        s.g.runFor(2.9);
+        EXPECT_FALSE(s.bannerAnim->GetBool("Enter")) << c.shown;
+        s.g.runFor(0.3);
+        EXPECT_TRUE(s.bannerAnim->GetBool("Enter")) << c.shown;
+        EXPECT_FALSE(s.bannerAnim->GetBool("Exit"));
+        EXPECT_EQ(s.banner->offerPriceText->text, c.shown);
+        EXPECT_EQ(s.banner->buyerImage->sprite.name, c.buyer);
+    }
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 #include "game/sales/offer_hud.hpp"
 
 #include "engine/anim/animator.hpp"
+#include "engine/format.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/text.hpp"
 #include "game/market/game_controller.hpp"
+#include "game/rental/player_rent_house_logic.hpp"
 #include "game/sales/offer_attributes_logic.hpp"
 
 namespace game {
@@ -19,14 +21,51 @@ void OfferHUD::OnDestroy() {
     if (instance.get() == this) instance.reset();
 }
 
-void OfferHUD::CloseButton() {
-    auto* anim = object().GetComponent<eng::Animator>();
+namespace {
+
+void slide(eng::Object& banner, bool in) {
+    auto* anim = banner.GetComponent<eng::Animator>();
     if (!anim) return;
     const GameController* gc = GameController::Instance();
     const bool tall = gc && gc->isiPhoneX;
-    anim->SetBool(tall ? "ExitX" : "Exit", true);
-    anim->SetBool(tall ? "EnterX" : "Enter", false);
+    anim->SetBool(tall ? "EnterX" : "Enter", in);
+    anim->SetBool(tall ? "ExitX" : "Exit", !in);
 }
+
+bool listedForRent(const std::string& houseId) {
+    PlayerRentHouseLogic* rentals = PlayerRentHouseLogic::Instance();
+    return rentals && rentals->IsThisHouseForRent(houseId);
+}
+
+}  // namespace
+
+void OfferHUD::SwitchValues(std::string _houseId, std::string _buyerImageName, int32_t _offerPrice,
+                            OfferAttributesLogic* _reference) {
+    houseId = std::move(_houseId);
+    CloseButton();
+    buyerSpriteHolder = {};
+    for (const auto& picture : buyersImages)
+        if (picture.name == _buyerImageName) buyerSpriteHolder = picture;
+    referncedObject = eng::Ref<OfferAttributesLogic>(_reference);
+    offerPrice = static_cast<float>(_offerPrice);
+    PlayerRentHouseLogic* rentals = PlayerRentHouseLogic::Instance();
+    const bool rented = listedForRent(houseId) && rentals->HasAnyOneRentedThisHouse(houseId);
+    cancel("DelayedEnter");
+    if (!rented) after(kEnterDelay, [this] { DelayedEnter(); }, "DelayedEnter");
+}
+
+void OfferHUD::DelayedEnter() {
+    // A tenant's offer reads as the rent it stands for, which needs the rent rule of the
+    // rental clock; until it is there the banner stays out for houses listed for rent.
+    if (listedForRent(houseId)) return;
+    if (buyerImage) buyerImage->sprite = buyerSpriteHolder;
+    const float millions = offerPrice / 1000000.0f;
+    if (offerPriceText)
+        offerPriceText->text = millions >= 1 ? eng::formatMillionsM(millions) : eng::formatN0(static_cast<int32_t>(offerPrice));
+    slide(object(), true);
+}
+
+void OfferHUD::CloseButton() { slide(object(), false); }
 
 void OfferHUD::describe(eng::Describe<OfferHUD>& d) {
     d.field("houseId", &OfferHUD::houseId);
@@ -36,6 +75,7 @@ void OfferHUD::describe(eng::Describe<OfferHUD>& d) {
     d.field("buyersImages", &OfferHUD::buyersImages);
     d.field("buyerImage", &OfferHUD::buyerImage);
     d.field("offerPriceText", &OfferHUD::offerPriceText);
+    d.method("DelayedEnter", &OfferHUD::DelayedEnter);
     d.method("CloseButton", &OfferHUD::CloseButton);
 }
 

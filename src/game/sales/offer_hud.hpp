@@ -1,6 +1,7 @@
 #pragma once
 // The offer banner over the game screen: the best offer of the current house, sliding in and
 // out on its animator.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,13 @@ public:
     void Awake() override;
     void OnDestroy() override;
 
+    static constexpr double kEnterDelay = 1.5;
+
+    // A new best offer: the banner slides out and comes back with it, unless the house is
+    // rented already.
+    void SwitchValues(std::string _houseId, std::string _buyerImageName, int32_t _offerPrice,
+                      OfferAttributesLogic* _reference);
+    void DelayedEnter();
     // Slides the banner out (the tall-screen layout has its own pair of parameters).
     void CloseButton();
 

@@ -104,6 +104,8 @@ void OpenHouseLogic::UpdateOffersValues(std::string houseId, PictureList _BuyerI
                               texts[0], texts[1], texts[2], texts[3]);
         eng::Log::debug(std::to_string((*_OfferPrices)[i]));
     }
+    cancel("UpdateOfferHUD");
+    after(kBannerDelay, [this] { UpdateOfferHUD(); }, "UpdateOfferHUD");
     eng::Log::debug("OpenHousePlayfabUpdate");
     if (auto* panel = CurrentActiveHouses::Instance())
         if (auto* record = panel->currentHouseBaseValueHolderScript.get()) record->UploadToPlayfab(true);
@@ -125,6 +127,16 @@ void OpenHouseLogic::SendOfferValues() {
         texts->push_back(std::vector<std::string>(card->requestTexts.begin(), card->requestTexts.end()));
     }
     if (auto* panel = CurrentActiveHouses::Instance()) panel->UpdateOffersValues(images, prices, requests, texts, names);
+}
+
+void OpenHouseLogic::UpdateOfferHUD() {
+    OfferAttributesLogic* best = nullptr;
+    for (auto& ref : OffersObjects)
+        if (auto* card = ref.get(); card && (!best || card->offerPrice() > best->offerPrice())) best = card;
+    OfferHUD* banner = OfferHUD::Instance();
+    const CurrentActiveHouses* panel = CurrentActiveHouses::Instance();
+    if (!best || !banner || !panel) return;
+    banner->SwitchValues(panel->houseID, best->buyerImageName, best->offerPrice(), best);
 }
 
 void OpenHouseLogic::ClearOffers(bool forceClose) {
@@ -183,6 +195,7 @@ void OpenHouseLogic::describe(eng::Describe<OpenHouseLogic>& d) {
     d.method("ResetBuyerImages", &OpenHouseLogic::ResetBuyerImages);
     d.method("ResetOfferIndex", &OpenHouseLogic::ResetOfferIndex);
     d.method("SendOfferValues", &OpenHouseLogic::SendOfferValues);
+    d.method("UpdateOfferHUD", &OpenHouseLogic::UpdateOfferHUD);
     d.method("ClearOffers", &OpenHouseLogic::ClearOffers);
     d.method("ShowOffers", &OpenHouseLogic::ShowOffers);
 }

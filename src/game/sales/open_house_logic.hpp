@@ -36,6 +36,10 @@ public:
                             RequestMapList _BuyerRequests, RequestTextList _BuyerRequestsTexts, int32_t _houseIndex,
                             NameList _buyerImageNames);
     void SendOfferValues();
+    static constexpr double kBannerDelay = 1.5;
+
+    // The best offer of the cards goes on the banner; the earliest card wins a tie.
+    void UpdateOfferHUD();
     void ClearOffers(bool forceClose);
     void ShowOffers();
 
