@@ -41,6 +41,7 @@ struct AutoProbe : eng::Component {
     int Add(int a, int b) { return a + b; }
     void Rename(std::string s) { label = std::move(s); }
     void Crash() { eng::Ref<eng::Object> none; none->name = "x"; }
+    void ClosePopup() { object().SetActive(false); }
     void OnApplicationQuit() override { ++quits(); }
 
     static void describe(eng::Describe<AutoProbe>& d) {
@@ -59,6 +60,7 @@ struct AutoProbe : eng::Component {
         d.method("Add", &AutoProbe::Add);
         d.method("Rename", &AutoProbe::Rename);
         d.method("Crash", &AutoProbe::Crash);
+        d.method("ClosePopup", &AutoProbe::ClosePopup);
     }
 };
 

@@ -1,4 +1,4 @@
-// tap and type go through the click dispatch and the input field as a player's finger does.
+// tap, back and type go through the click dispatch and the input field as a player's finger does.
 #include "probe_components.hpp"
 #include "processor_fixture.hpp"
 
@@ -19,6 +19,9 @@ constexpr const char* kScene = R"({"objects": [
         {"name": "Ghost", "active": false, "position": {"x": 0, "y": 300},
          "components": [{"type": "Image"}, {"type": "Button", "onClick": [
              {"target": "/Canvas/Target", "component": "AutoProbe", "method": "Rename", "argument": "ghost"}]}]},
+        {"name": "Popup", "position": {"x": 0, "y": -300}, "components": [{"type": "AutoProbe"}], "children": [
+            {"name": "CloseButton", "components": [{"type": "Image"}, {"type": "Button", "onClick": [
+                {"target": "/Canvas/Popup", "component": "AutoProbe", "method": "ClosePopup"}]}]}]},
         {"name": "Name", "position": {"x": 0, "y": 600},
          "components": [{"type": "Image"}, {"type": "InputField", "characterLimit": 5, "onEndEdit": [
              {"target": "/Canvas/Target", "component": "AutoProbe", "method": "Rename"}]}]}
@@ -56,6 +59,14 @@ TEST_F(UiCommands, TapClicksOnlyWhatIsOnTopAndShown) {
     EXPECT_FLOAT_EQ(at["x"].get<float>(), 540);
     EXPECT_FLOAT_EQ(at["y"].get<float>(), 360);
     EXPECT_NE(error(R"({"op": "tap", "path": "/Canvas/Nope"})").find("no object"), std::string::npos);
+}
+
+TEST_F(UiCommands, BackPressesTheCloseButtonOnTopOnce) {
+    const int64_t frames = world->clock().frameCount;
+    EXPECT_EQ(ok(R"({"op": "back"})")["hit"], "/Canvas/Popup/CloseButton");
+    EXPECT_EQ(world->clock().frameCount, frames + 1);
+    EXPECT_FALSE(world->find("/Canvas/Popup")->activeSelf());
+    EXPECT_EQ(ok(R"({"op": "back"})")["hit"], nullptr);  // nothing left to close
 }
 
 TEST_F(UiCommands, TypeEntersTextAndEndsTheEdit) {

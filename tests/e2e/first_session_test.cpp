@@ -228,11 +228,21 @@ TEST_F(FirstSession, NewPlayerLoadsBuysAHouseAndFindsItAgainAfterTimeAway) {
                 EXPECT_LT(early[i], now) << gauges[i] << " fills over time";
             }
         }
+        // Back leaves the details for the listing, as the screen's close button does.
+        EXPECT_NE(g.ask({{"op", "back"}})["hit"], nullptr);
+        g.advance(0.5);
+        EXPECT_FALSE(g.shown(kDetails));
+        EXPECT_TRUE(g.shown(kListing));
+        ASSERT_EQ(g.tap(entry + "/Card/DetailsButton"), entry + "/Card/DetailsButton");
+        g.advance(0.5);
         ASSERT_NE(g.tap(kDetails + "/HouseDetails/BuyButton"), "");
         g.advance(0.5);
         ASSERT_TRUE(g.shown(kPurpose));
         // Paid for: the screen's only way out is a choice.
         EXPECT_FALSE(g.shown(kPurpose + "/Window/CloseButton"));
+        EXPECT_EQ(g.ask({{"op", "back"}})["hit"], nullptr);
+        g.advance(0.5);
+        ASSERT_TRUE(g.shown(kPurpose));
         ASSERT_NE(g.tap(kPurpose + "/HousePurpose/Select/SaleButton"), "");
         ASSERT_TRUE(g.until([&] { return !g.get(kPanel, "CurrentActiveHouses", "activeHouses").empty(); }));
         g.advance(1);

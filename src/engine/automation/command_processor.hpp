@@ -7,6 +7,8 @@
 //                                         -> frames, time (game time), realtime
 //   tap        path                       presses at the object's centre in one frame and
 //                                         releases in the next -> hit (path or null), at
+//   back                                  the back action (Escape) for one frame: ends the
+//                                         typing or presses the close button on top -> hit
 //   type       path, text                 enters the text into an input field as a player
 //                                         does (focus, text, end of edit) -> text
 //   find       component, active (true)   -> paths, in hierarchy order (active: shown only)

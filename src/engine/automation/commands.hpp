@@ -31,6 +31,7 @@ Json call(CommandProcessor&, const Json&);
 Json dump(CommandProcessor&, const Json&);
 // Input as a player gives it.
 Json tap(CommandProcessor&, const Json&);
+Json back(CommandProcessor&, const Json&);
 Json type(CommandProcessor&, const Json&);
 // The running app: time, lifecycle, settings, logs, random draws, rendering.
 Json advance(CommandProcessor&, const Json&);

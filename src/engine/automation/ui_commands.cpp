@@ -24,6 +24,16 @@ Json tap(CommandProcessor& p, const Json& c) {
     return Json{{"hit", hit ? Json(hit->path()) : Json(nullptr)}, {"at", Json{{"x", at.x}, {"y", at.y}}}};
 }
 
+Json back(CommandProcessor& p, const Json&) {
+    World& w = p.world();
+    ui::EventSystem& events = ui::EventSystem::install(w);
+    events.clearLastClick();
+    w.input().queueBack();
+    p.runFrames(1, 1.0 / p.defaultFps);
+    Object* hit = events.lastClick();
+    return Json{{"hit", hit ? Json(hit->path()) : Json(nullptr)}};
+}
+
 Json type(CommandProcessor& p, const Json& c) {
     Object& o = objectAt(p.world(), stringArg(c, "path"));
     std::string text = stringArg(c, "text");
