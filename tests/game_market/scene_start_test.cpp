@@ -85,6 +85,19 @@ TEST(SceneStart, TheFirstGameStartAsksForABannerOnlyAndLaterOnesForAFullScreenAd
     }
 }
 
+TEST(SceneStart, AnInterstitialThatCannotLoadIsOnlyLoggedInALaterFrame) {
+    StartScene s("start-ads-banner-network");
+    s.g.runFor(3.5);
+    s.ads->selectedAdNetwork = AdNetwork::banner;
+    const std::string failed = std::string("HandleFailedToReceiveAd event received with message: ") + Ads::kNoNetwork;
+    s.ads->RequestInterstitial();
+    EXPECT_FALSE(s.g.logged(failed));
+    EXPECT_EQ(s.networks().count(Ads::Kind::Interstitial), 1);
+    s.w.frame(1.0 / 30);
+    EXPECT_TRUE(s.g.logged(failed));
+    EXPECT_TRUE(AdsM::BannerShown());  // the banner's own failure changed nothing
+}
+
 TEST(SceneStart, NoBannerIsMadeWhileAFullScreenIsOpenUntilItCloses) {
     StartScene s("start-ads-screen");
     eng::Object* screen = s.hidden(s.canvas, "FullScreen");

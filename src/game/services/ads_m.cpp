@@ -6,6 +6,7 @@
 #include "engine/world.hpp"
 #include "game/ui/bottom_panel.hpp"
 #include "game/ui/screen_helper.hpp"
+#include "game/ui/sounds_controller.hpp"
 #include "platform/ads/ad_networks.hpp"
 
 namespace game {
@@ -33,7 +34,17 @@ void AdsM::RequestAdBanner() {
 }
 
 void AdsM::createBanner() {
-    networks().createBanner(bannerUnitId);
+    eng::Ref<AdsM> self(this);
+    plat::AdNetworks::Events events;
+    events.loaded = events.opened = [self] {
+        if (self) self->bannerShownStep();
+    };
+    events.closed = [self] {
+        if (self) self->bannerHiddenStep();
+    };
+    // A banner that fails to load changes nothing: the shown step has run already.
+    events.failedToLoad = [](const std::string&) {};
+    networks().createBanner(bannerUnitId, std::move(events));
     bannerShownStep();
 }
 
@@ -69,8 +80,43 @@ void AdsM::RequestInterstitial() {
         networks().showVideo();  // a video that is not ready is skipped
         return;
     }
-    networks().requestInterstitial(interstitialUnitId);
+    eng::Ref<AdsM> self(this);
+    auto reply = [self](void (AdsM::*handle)()) {
+        return [self, handle] {
+            if (self) (self.get()->*handle)();
+        };
+    };
+    plat::AdNetworks::Events events;
+    events.loaded = reply(&AdsM::HandleOnAdLoaded);
+    events.opened = reply(&AdsM::HandleOnAdOpened);
+    events.closed = reply(&AdsM::HandleOnAdClosed);
+    events.leftApplication = reply(&AdsM::HandleOnAdLeavingApplication);
+    events.failedToLoad = [self](const std::string& message) {
+        if (self) self->HandleOnAdFailedToLoad(message);
+    };
+    networks().requestInterstitial(interstitialUnitId, std::move(events));
 }
+
+void AdsM::HandleOnAdLoaded() {
+    eng::Log::debug("HandleAdLoaded event received");
+    networks().showInterstitial();
+}
+
+void AdsM::HandleOnAdFailedToLoad(const std::string& message) {
+    eng::Log::debug("HandleFailedToReceiveAd event received with message: " + message);
+}
+
+void AdsM::HandleOnAdOpened() {
+    if (auto* sounds = SoundsController::Instance()) sounds->MuteAll();
+    eng::Log::debug("HandleAdOpened event received");
+}
+
+void AdsM::HandleOnAdClosed() {
+    if (auto* sounds = SoundsController::Instance()) sounds->UnmuteAll();
+    eng::Log::debug("HandleAdClosed event received");
+}
+
+void AdsM::HandleOnAdLeavingApplication() { eng::Log::debug("HandleAdLeftApplication event received"); }
 
 void AdsM::describe(eng::Describe<AdsM>& d) {
     d.field("applicationId", &AdsM::applicationId);
@@ -82,6 +128,11 @@ void AdsM::describe(eng::Describe<AdsM>& d) {
     d.method("ShowBanner", &AdsM::ShowBanner);
     d.method("HideBanner", &AdsM::HideBanner);
     d.method("RequestInterstitial", &AdsM::RequestInterstitial);
+    d.method("HandleOnAdLoaded", &AdsM::HandleOnAdLoaded);
+    d.method("HandleOnAdFailedToLoad", &AdsM::HandleOnAdFailedToLoad);
+    d.method("HandleOnAdOpened", &AdsM::HandleOnAdOpened);
+    d.method("HandleOnAdClosed", &AdsM::HandleOnAdClosed);
+    d.method("HandleOnAdLeavingApplication", &AdsM::HandleOnAdLeavingApplication);
 }
 
 void HideDuringBanner::Awake() {

@@ -40,6 +40,13 @@ public:
     void HideBanner() override;
     void RequestInterstitial();
 
+    // What the banner network reports about an interstitial.
+    void HandleOnAdLoaded();
+    void HandleOnAdFailedToLoad(const std::string& message);
+    void HandleOnAdOpened();
+    void HandleOnAdClosed();
+    void HandleOnAdLeavingApplication();
+
     static void describe(eng::Describe<AdsM>& d);
 
 private:

@@ -10,24 +10,35 @@ namespace plat {
 
 AdNetworks& AdNetworks::of(eng::World& world) {
     if (auto* s = world.service<AdNetworks>()) return *s;
-    return world.setService(std::make_unique<AdNetworks>());
+    return world.setService(std::make_unique<AdNetworks>(world));
 }
 
 void AdNetworks::initialise(const std::string& applicationId) { applicationId_ = applicationId; }
 
 void AdNetworks::initialiseVideo(const std::string& gameId) { videoGameId_ = gameId; }
 
-void AdNetworks::createBanner(const std::string& unitId) {
+void AdNetworks::createBanner(const std::string& unitId, Events events) {
     hasBanner_ = true;
     bannerVisible_ = true;
     record(Kind::Banner, unitId);
+    failLater(std::move(events));
 }
 
 void AdNetworks::showBanner() { bannerVisible_ = hasBanner_; }
 
 void AdNetworks::hideBanner() { bannerVisible_ = false; }
 
-void AdNetworks::requestInterstitial(const std::string& unitId) { record(Kind::Interstitial, unitId); }
+void AdNetworks::requestInterstitial(const std::string& unitId, Events events) {
+    record(Kind::Interstitial, unitId);
+    failLater(std::move(events));
+}
+
+bool AdNetworks::showInterstitial() { return false; }
+
+void AdNetworks::failLater(Events events) {
+    if (!events.failedToLoad) return;
+    world_.post([failed = std::move(events.failedToLoad)] { failed(kNoNetwork); });
+}
 
 bool AdNetworks::showVideo() {
     record(Kind::Video, videoGameId_);
