@@ -194,6 +194,28 @@ TEST(Delays, LeavingTheStruckHouseLiftsTheDelayAndComingBackRestoresIt) {
     EXPECT_NEAR(s.gc->rainTimer, 90, 0.5);
 }
 
+TEST(Delays, TimeInTheBackgroundShortensTheDelayAndCanEndIt) {
+    for (const double away : {30.0, 200.0}) {
+        DelayScene s("delay-away");
+        HouseBaseValueHolder* h = s.house();
+        s.g.random.script({0, 3, 0, 100});
+        s.gc->HeavyRainParticle();
+        s.w.pause();
+        s.w.resume(away);
+        if (away < 100) {
+            EXPECT_NEAR(s.gc->rainTimer, 70, 0.1);
+            EXPECT_TRUE(s.gc->isRaining);
+        } else {
+            EXPECT_EQ(s.gc->rainTimer, 0);
+            EXPECT_FALSE(s.gc->isRaining);
+            EXPECT_FALSE(h->WorkshopExteriorPause);
+            s.w.frame(1.0 / 30);  // the countdown ends on the next frame
+            EXPECT_FALSE(s.gc->isStartRainingTimer);
+            EXPECT_EQ(eng::Prefs::GetInt("delay", -5), 0);
+        }
+    }
+}
+
 TEST(Delays, TheSceneStartResumesAStoredDelaySetsTheLimitAndRollsEveryFortySeconds) {
     DelayScene s("delay-start");
     const double started = eng::Time::realtimeSinceStartup() - 1.0 / 30;  // the controller's start
