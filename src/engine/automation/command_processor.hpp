@@ -25,7 +25,7 @@
 //   prefs      key, value (optional)      reads or writes the settings store; an integer
 //                                         is an int, another number a float, a string a
 //                                         string, null deletes -> value, kind
-//   logs       since (0)                  -> lines [{index, level, text}], next
+//   logs       since (0)                  -> lines [{index, level, text}], next (level: normal, error, debug)
 //   screenshot file                       -> file
 //   quit                                  saves what the app saves on exit; the session ends
 //
