@@ -92,7 +92,8 @@ TEST(AccountScreens, ProfileEditShowsTheStoredProfileAndTellsWhenSavingFails) {
     EXPECT_TRUE(g.shownAt(popup + "Window/NameTooShort"));
     EXPECT_TRUE(g.type(popup + "Window/NameInput", "Annie12"));
     EXPECT_FALSE(g.shownAt(popup + "Window/NameTooShort"));
-    g.backend.faults().add("UpdateDisplayName", 1123, "down");
+    // Late, so the indicator can be seen before the refusal arrives.
+    g.backend.faults().add("UpdateDisplayName", 1123, "down", 1, 0.5);
     g.tap(popup + "Window/SaveButton");
     EXPECT_TRUE(g.shownAt(popup + "Window/Saving"));
     ASSERT_TRUE(g.runUntil([&] { return g.shownAt("/Canvas/ProfileEdit/SaveFailedPopup"); }));
