@@ -161,6 +161,39 @@ TEST_F(HouseWorld, BadStoredTextChangesNothing) {
     EXPECT_EQ(h->housePrice, 150000);
 }
 
+TEST_F(HouseWorld, ImpossibleStoredTimersAndUnknownCrewsAreLoggedAndMended) {
+    HouseBaseValueHolder* h = buy("hr3c2_3", 150000);
+    Json j = h->ToStoredJson();
+    j["activeWorkerManagerEnum"] = {1, 42, 6};
+    j["activeWorkerManagerBool"] = {true, true, false};
+    j["startPaintTimer"] = true;
+    j["paintTimer"] = -5.0;
+    j["flooringTimer"] = 30.0;
+    j["roofTimer"] = 1e30;
+    j["mainTimer"] = 1e9;
+    const size_t logged = eng::Log::lines().size();
+
+    HouseBaseValueHolder* restored = newHouse();
+    ASSERT_TRUE(restored->OverwriteFromStoredText(j.dump()));
+    restored->DeserializeJsonBuyerRequests(restored->houseIndex);
+
+    const WorkerManagerMap hires{{WrokerManager::paintingcrew, true}, {WrokerManager::roofers, false}};
+    EXPECT_EQ(*restored->activeWorkerManagerDic, hires);
+    EXPECT_EQ(restored->paintTimer, 0);
+    EXPECT_EQ(restored->flooringTimer, 30);
+    EXPECT_EQ(restored->roofTimer, 240);  // the longest job there is
+    EXPECT_EQ(restored->mainTimer, tuning->houseExpirationTimerInSeconds);
+    EXPECT_EQ(restored->valueNumber, h->valueNumber);
+    EXPECT_EQ(*restored->OfferPrices, *h->OfferPrices);
+    std::string errors;
+    for (const auto& line : eng::Log::lines(logged))
+        if (line.level == eng::LogLevel::Error) errors += line.text + "\n";
+    EXPECT_NE(errors.find("unknown crew kind 42"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("roofTimer"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("paintTimer"), std::string::npos) << errors;
+    EXPECT_EQ(errors.find("flooringTimer"), std::string::npos) << errors;
+}
+
 TEST_F(HouseWorld, RefusedSaveIsLoggedAndTheNextSaveSendsEverything) {
     HouseBaseValueHolder* h = buy("hr3c2_3", 150000);
     h->pauseTimer = true;

@@ -13,6 +13,7 @@
 #include "game/market/houses_holder_manager.hpp"
 #include "game/market/in_game_values_holder.hpp"
 #include "game/renovation/current_active_houses.hpp"
+#include "game/renovation/workshop_specs.hpp"
 #include "game/rental/local_notification_manager.hpp"
 #include "game/rental/player_rent_house_logic.hpp"
 #include "game/sales/offer_attributes_logic.hpp"
@@ -26,21 +27,6 @@ using eng::Log;
 namespace {
 
 const char* const kTimeIsUp = "Time is up! come back and accept an offer.";
-
-struct SpecTexts {
-    BuyerRequest request;
-    const char* fixDone;
-    const char* upgradeDone;
-};
-// In spec order; the texts the workshop schedules when a task starts.
-constexpr SpecTexts kSpecTexts[6] = {
-    {BuyerRequest::fixPaint, "Paint fix is complete!", "Paint upgrade is complete!"},
-    {BuyerRequest::fixFlooring, "Flooring fix is complete!", "Flooring upgrade is complete!"},
-    {BuyerRequest::fixBathroom, "Bathrtoom fix is complete!", "Bathroom upgrade is complete!"},
-    {BuyerRequest::fixKitchen, "Kitchen fix is complete!", "Kitchen upgrade is complete!"},
-    {BuyerRequest::fixRoof, "Roof fix is complete!", "Roof upgrade is complete!"},
-    {BuyerRequest::fixCurb, "Curb Appeal fix is complete!", "Curb Appeal upgrade is complete!"},
-};
 
 // The per-spec fields, reached by spec.
 struct SpecFields {
@@ -361,7 +347,38 @@ bool HouseBaseValueHolder::OverwriteFromStoredText(std::string_view text, std::s
         return false;
     }
     eng::recordFromJson(type, j, this, eng::JsonContext{});
+    mendStoredValues();
     return true;
+}
+
+void HouseBaseValueHolder::mendStoredValues() {
+    auto mend = [this](float& t, float most, const char* name) {
+        float mended = std::isnan(t) || t < 0 ? 0.0f : std::min(t, most);
+        if (mended == t) return;
+        Log::error("House " + houseID + ": stored " + name + " " + eng::Json(t).dump() + " set to " +
+                   eng::Json(mended).dump());
+        t = mended;
+    };
+    mend(mainTimer, tuning().houseExpirationTimerInSeconds, "mainTimer");
+    const char* names[6] = {"paintTimer", "flooringTimer", "bathroomTimer", "kitchenTimer", "roofTimer", "curbTimer"};
+    for (SpecsTimerType s : kSpecs)
+        mend(*specFields(*this, s).timer, static_cast<float>(kLongestWorkSeconds), names[static_cast<int>(s)]);
+
+    // Kinds and flags are paired by position: an unknown kind leaves with its flag.
+    std::vector<WrokerManager> kinds;
+    std::vector<bool> flags;
+    for (size_t i = 0; i < activeWorkerManagerEnum.size(); ++i) {
+        const auto k = static_cast<int32_t>(activeWorkerManagerEnum[i]);
+        if (k < static_cast<int32_t>(WrokerManager::handyman) || k > static_cast<int32_t>(WrokerManager::arch)) {
+            Log::error("House " + houseID + ": unknown crew kind " + std::to_string(k) + " dropped");
+            continue;
+        }
+        kinds.push_back(activeWorkerManagerEnum[i]);
+        if (i < activeWorkerManagerBool.size()) flags.push_back(activeWorkerManagerBool[i]);
+    }
+    if (kinds.size() == activeWorkerManagerEnum.size()) return;
+    activeWorkerManagerEnum = std::move(kinds);
+    activeWorkerManagerBool = std::move(flags);
 }
 
 // ---------------------------------------------------------------- offers
@@ -495,7 +512,7 @@ void HouseBaseValueHolder::completeSpec(SpecsTimerType s) {
                                            houseIndex);
     svc::TaskCompleted();
 
-    const SpecTexts& texts = kSpecTexts[static_cast<int>(s)];
+    const WorkshopSpec& texts = workshopSpec(s);
     auto* openHouse = OpenHouseLogic::Instance();
     if (openHouse && openHouse->currentHouseIndex == houseIndex) {
         for (auto& ref : openHouse->OffersObjects) {

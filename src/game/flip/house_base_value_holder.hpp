@@ -144,6 +144,9 @@ public:
 
 private:
     void completeSpec(SpecsTimerType s);
+    // A stored record may come from an older or damaged save: timers outside what the game
+    // can set and crew kinds it does not know are logged and mended.
+    void mendStoredValues();
     void refreshMirrors();
     void sendOffersToOpenHouse();
 };

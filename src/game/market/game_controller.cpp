@@ -431,7 +431,8 @@ void GameController::StopGemsDropAnim() {
     gemAnim->SetBool("dropreverse", false);
 }
 
-void GameController::customPurchase(CurrencyType currency, int32_t cost, std::function<void()> callback) {
+void GameController::customPurchase(CurrencyType currency, int32_t cost, std::function<void()> callback,
+                                    PurchaseRefused onError) {
     PlayerDataWarehouse* wallet = PlayerDataWarehouse::Instance();
     const bool gems = currency == CurrencyType::gems;
     const int32_t balance = wallet ? (gems ? wallet->gems : wallet->cash) : 0;
@@ -439,18 +440,19 @@ void GameController::customPurchase(CurrencyType currency, int32_t cost, std::fu
         eng::SetActiveSelf((gems ? noGemsPopups : noMoneyPopup).get(), true);
         return;
     }
-    if (auto* gateway = PlayfabManager::Instance()) gateway->SubtractUserCurrency(cost, CurrencyCode(currency), nullptr, nullptr);
+    if (auto* gateway = PlayfabManager::Instance()) gateway->SubtractUserCurrency(cost, CurrencyCode(currency), nullptr, std::move(onError));
     eng::SetActiveSelf(miniLoading.get(), false);
     if (wallet) wallet->ChangeVirtualCurrency(currency, balance - cost);
     if (callback) callback();
 }
 
-void GameController::CustomPurchaseGem(int32_t gemCost, std::function<void()> callback) {
-    customPurchase(CurrencyType::gems, gemCost, std::move(callback));
+void GameController::CustomPurchaseGem(int32_t gemCost, std::function<void()> callback, PurchaseRefused onError) {
+    customPurchase(CurrencyType::gems, gemCost, std::move(callback), std::move(onError));
 }
 
-void GameController::CustomPurchaseMoney(int32_t moneyCost, std::function<void()> callback) {
-    customPurchase(CurrencyType::cash, moneyCost, std::move(callback));
+void GameController::CustomPurchaseMoney(int32_t moneyCost, std::function<void()> callback,
+                                         PurchaseRefused onError) {
+    customPurchase(CurrencyType::cash, moneyCost, std::move(callback), std::move(onError));
 }
 
 void GameController::CleanSoldHouses() {

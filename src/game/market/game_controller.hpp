@@ -23,6 +23,10 @@ struct Canvas;
 struct Animator;
 }  // namespace eng
 
+namespace plat {
+struct BackendError;
+}
+
 namespace game {
 
 class HouseBaseValueHolder;
@@ -99,8 +103,10 @@ public:
     void GemsDropAnimation(bool _isReverse);
     void StopCashDropAnim();
     void StopGemsDropAnim();
-    void CustomPurchaseGem(int32_t gemCost, std::function<void()> callback);
-    void CustomPurchaseMoney(int32_t moneyCost, std::function<void()> callback);
+    // A refusal by the backend reaches `onError`; the local balance stays lowered.
+    using PurchaseRefused = std::function<void(const plat::BackendError&)>;
+    void CustomPurchaseGem(int32_t gemCost, std::function<void()> callback, PurchaseRefused onError = nullptr);
+    void CustomPurchaseMoney(int32_t moneyCost, std::function<void()> callback, PurchaseRefused onError = nullptr);
     void CleanSoldHouses();
 
     // Sale counts at which the rating prompt appears.
@@ -239,7 +245,8 @@ private:
     HouseBaseValueHolder* takeHouseBase(bool resetScale);
     bool anyHouseInProgress() const;
     void showListingIfNoHouse();
-    void customPurchase(CurrencyType currency, int32_t cost, std::function<void()> callback);
+    void customPurchase(CurrencyType currency, int32_t cost, std::function<void()> callback,
+                        PurchaseRefused onError);
     void readPaidPurchase(const std::string& value);
     void dropPaidPurchaseIfMade(const std::vector<std::string>& houseKeys);
     // A purchase paid in an earlier run and not yet a house asks for its purpose again.
