@@ -6,6 +6,7 @@
 #include "game/renovation/hud_manager.hpp"
 #include "game/sales/offer_hud.hpp"
 #include "game_market_buy/market_scene.hpp"
+#include "game_renovation/work_strip.hpp"
 
 namespace market_test {
 namespace {
@@ -15,7 +16,7 @@ struct LeavingScene : MarketScene {
     explicit LeavingScene(const std::string& name) : MarketScene(name) {
         std::filesystem::copy_file(eng::defaultAssetsDir() / "animators" / "banner.json",
                                    g.dir / "assets" / "animators" / "banner.json");
-        hud = w.createObject("HUD", canvas)->AddComponent<HUDManager>();
+        hud = renovation_test::makeWorkStrip(w, canvas, g.dir / "assets");
         eng::Object* b = w.createObject("OfferBanner", canvas);
         bannerAnim = b->AddComponent<eng::Animator>();
         bannerAnim->controller = "banner";
@@ -50,14 +51,16 @@ TEST(LeavingAHouse, EveryMoveEmptiesTheWorkStripAndSlidesTheBannerOut) {
         s.g.runFor(1.0);
         s.gc->PreviousButton();  // the middle house, so every move has somewhere to go
         s.g.runFor(1.5);
-        s.hud->icons.clear();
         s.hud->UpdateWorkerManager(WrokerManager::paintingcrew, false, HandyManType::none);
         s.hud->UpdateWorkerManager(WrokerManager::roofers, true, HandyManType::none);
         s.slideBannerIn();
 
         move(s);
-        EXPECT_TRUE(s.hud->icons.empty()) << name;
         EXPECT_TRUE(s.bannerLeaving()) << name;
+        ASSERT_EQ(s.hud->GetActiveHUDElementsCount(), 2) << name;
+        for (auto* icon : s.hud->icons()) EXPECT_TRUE(icon->StopTimer) << name;
+        s.g.runFor(0.5);  // their way out
+        EXPECT_EQ(s.hud->GetActiveHUDElementsCount(), 0) << name;
     }
 }
 
@@ -67,11 +70,11 @@ TEST(LeavingAHouse, TheWorkStripShowsOnlyTheNewHouseAfterASwitch) {
     s.addHouse("hg3c2_100002");
     s.g.runFor(1.5);
     s.hud->UpdateWorkerManager(WrokerManager::paintingcrew, false, HandyManType::none);
-    ASSERT_EQ(s.hud->icons.size(), 1u);
+    ASSERT_EQ(s.hud->GetActiveHUDElementsCount(), 1);
     s.gc->PreviousButton();
     s.g.runFor(1.5);  // the strip is rebuilt a second after the switch
     // The first house has no work running: nothing of the second house's crew is left.
-    EXPECT_TRUE(s.hud->icons.empty());
+    EXPECT_EQ(s.hud->GetActiveHUDElementsCount(), 0);
 }
 
 TEST(LeavingAHouse, ClearingTheOffersSlidesOrHidesTheBanner) {
