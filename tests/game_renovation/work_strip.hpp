@@ -15,11 +15,13 @@
 
 namespace renovation_test {
 
-// `assets` is the test world's asset folder; the icon's animator is copied into it.
-inline game::HUDManager* makeWorkStrip(eng::World& w, eng::Object* canvas, const std::filesystem::path& assets) {
-    std::filesystem::copy_file(eng::defaultAssetsDir() / "animators" / "hud_icon.json",
-                               assets / "animators" / "hud_icon.json",
-                               std::filesystem::copy_options::overwrite_existing);
+// `assets` is the test world's own asset folder, if it has one: the icon's animator is copied
+// into it.
+inline game::HUDManager* makeWorkStrip(eng::World& w, eng::Object* canvas, const std::filesystem::path& assets = {}) {
+    if (!assets.empty())
+        std::filesystem::copy_file(eng::defaultAssetsDir() / "animators" / "hud_icon.json",
+                                   assets / "animators" / "hud_icon.json",
+                                   std::filesystem::copy_options::overwrite_existing);
     eng::Object* t = w.createObject("IconTemplate", canvas);
     t->SetActive(false);
     auto* anim = t->AddComponent<eng::Animator>();

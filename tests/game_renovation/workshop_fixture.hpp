@@ -11,6 +11,7 @@
 #include "game/renovation/house_workshop_logic.hpp"
 #include "game/renovation/hud_manager.hpp"
 #include "game_flip/house_fixture.hpp"
+#include "work_strip.hpp"
 
 namespace workshop_test {
 
@@ -35,7 +36,7 @@ protected:
         tuning->numberOfHousesToPredict = 0;
         wallet = world.createObject("Wallet")->AddComponent<PlayerDataWarehouse>();
         wallet->cash = 100000;
-        hud = world.createObject("HUD")->AddComponent<HUDManager>();
+        hud = renovation_test::makeWorkStrip(world, nullptr);
 
         eng::Object* ws = world.createObject("Workshop");
         workshop = ws->AddComponent<HouseWorkshopLogic>();

@@ -62,7 +62,8 @@ TEST_F(WorkshopWorld, DurationStepsAreTakenInOrderAndTruncatedEachTime) {
         SCOPED_TRACE(c.spec);
         HouseBaseValueHolder* h = buy("hr1c1_00000" + std::to_string(++n), 50000);
         panel->isPersonalTaskActive = false;
-        hud->icons.clear();
+        hud->CleanCurrentHouseHUD();
+        frames(15);  // the icons' way out
         hire({});
         for (WM k : c.hires) (*panel->currentActiveWorkerManagerDic)[k] = true;
         panel->space = c.space;
@@ -75,10 +76,12 @@ TEST_F(WorkshopWorld, DurationStepsAreTakenInOrderAndTruncatedEachTime) {
         const float timers[6] = {h->paintTimer,   h->flooringTimer, h->bathroomTimer,
                                  h->kitchenTimer, h->roofTimer,     h->curbTimer};
         EXPECT_EQ(timers[static_cast<int>(c.type)], c.timer);
-        ASSERT_EQ(hud->icons.size(), 1u);
-        EXPECT_EQ(hud->icons[0].kind, c.icon);
-        EXPECT_EQ(hud->icons[0].handyMan, c.handy);
-        EXPECT_EQ(hud->icons[0].personal, c.personal);
+        // The crew's hired managers follow its icon.
+        const auto icons = hud->icons();
+        ASSERT_FALSE(icons.empty());
+        EXPECT_EQ(icons[0]->ht, c.icon);
+        EXPECT_EQ(icons[0]->hmt, c.handy);
+        EXPECT_EQ(icons[0]->isPersonal, c.personal);
         EXPECT_EQ(panel->isPersonalTaskActive, c.personal);
         EXPECT_EQ(h->isPersonalRoof, c.personal);
     }
