@@ -10,6 +10,7 @@
 #include "ui_pictures.hpp"
 #include "ui_pieces.hpp"
 #include "worker_icons.hpp"
+#include "workshop_pictures.hpp"
 
 namespace art {
 
@@ -58,6 +59,7 @@ std::vector<PictureJob> pictureCatalog() {
     for (const auto& name : backgroundNames())
         jobs.push_back({backgroundKey(name), kBackgroundWidth, kBackgroundHeight, false,
                         [name](Canvas& c) { paintBackground(c, name); }});
+    for (auto& job : workshopPictures()) jobs.push_back(std::move(job));
     return jobs;
 }
 
