@@ -1,6 +1,6 @@
 #pragma once
-// The popup that tells which crew is missing and leads to the crew screen with that crew
-// highlighted.
+// The popup that points the player at the crew to hire: opened by the workshop when a second
+// job lacks its crew, and by the crew screen when the strip is full.
 #include <string>
 
 #include "engine/component.hpp"
@@ -20,12 +20,19 @@ public:
 
     Workers w = Workers::none;
     std::string defautPopupMessagePrefix, defautPopupMessagePostfix;
+    std::string moreWorkerToHireManagerPrefix, moreWorkerToHireManagerPostfix;
     eng::Ref<eng::Text> body;
     eng::Ref<eng::Object> okButton;
+    eng::Ref<eng::Object> renovationCrewScreen;
 
-    // The workshop found a spec's crew missing; `_workerManagerName` is the crew's text.
+    // _workerManagerName is the workshop's missing-crew text ("Painting Crew", ...).
     void NeedMoreWorkersManagers(std::string _workerManagerName);
+    void NeedMoreWorkersToHireManager(int32_t _count);
+    void OnlyNPeopleToHire();
+    // Opens the crew screen on the suggested crew.
+    void ConfirmButton();
 
+    static const char* WorkerName(Workers w);
     static void describe(eng::Describe<CrewSuggestionPopup>& d);
 };
 
