@@ -3,6 +3,7 @@
 #include "engine/prefs.hpp"
 #include "engine/time.hpp"
 #include "game/rental/local_notification_manager.hpp"
+#include "game/sales/portfolio_logic.hpp"
 #include "game_market_buy/market_scene.hpp"
 
 namespace market_test {
@@ -233,7 +234,7 @@ TEST(Delays, TheSceneStartResumesAStoredDelaySetsTheLimitAndRollsEveryFortySecon
     EXPECT_NEAR(s.gc->rainTimer, 180 - (started + 7) - 0.5, 0.2);
     EXPECT_EQ(s.gc->delayCountMax, 0);
     s.g.runFor(3.0);
-    EXPECT_EQ(s.gc->delayCountMax, 1);  // no sale is stored
+    EXPECT_EQ(s.gc->delayCountMax, 1);  // no portfolio yet
 
     s.g.runFor(39.0 - (eng::Time::realtimeSinceStartup() - started));
     EXPECT_FALSE(s.g.logged("startRain"));
@@ -242,15 +243,72 @@ TEST(Delays, TheSceneStartResumesAStoredDelaySetsTheLimitAndRollsEveryFortySecon
     EXPECT_TRUE(s.g.logged("startRain"));
 }
 
-TEST(Delays, TheLimitGrowsWithTheProfitOfTheStoredSales) {
-    DelayScene s("delay-profit");
-    const std::string portfolio =
-        R"({"buyPrices":[100000,200000],"repairs":[50000,0],"sellPrices":[900000,700000],"address":["a","b"]})";
-    s.g.ask("UpdateUserData", {{"data", {{"p", portfolio}}}});
-    s.gc->GetPendingHouses();
-    s.g.runFor(1.0);
-    s.gc->CalculateDelayCountMax();
-    EXPECT_EQ(s.gc->delayCountMax, 2);  // 1,250,000 of profit
+TEST(Delays, TheLimitGrowsWithThePortfolioProfit) {
+    // A house already delayed once takes a second delay only from 1,000,000 of profit on.
+    for (const int32_t profit : {0, 999999, 1250000}) {
+        DelayScene s("delay-profit");
+        if (profit > 0) s.w.createObject("Portfolio")->AddComponent<PortfolioLogic>()->totalProfit = profit;
+        HouseBaseValueHolder* h = s.house();
+        h->delayCount = 1;
+        s.gc->CalculateDelayCountMax();
+        s.g.random.script({0, 3, 0, 100});
+        s.gc->HeavyRainParticle();
+        EXPECT_EQ(s.gc->isRaining, profit >= 1000000) << profit;
+        EXPECT_EQ(h->delayCount, profit >= 1000000 ? 2 : 1) << profit;
+    }
+}
+
+TEST(Delays, TheChanceOfADelayFallsWithTheLevel) {
+    struct Case {
+        int32_t level, range;
+    };
+    for (const Case& c : {Case{0, 17}, Case{1, 16}, Case{6, 11}, Case{9, 8}, Case{10, 8}, Case{11, 7}, Case{20, 7},
+                          Case{25, 7}}) {
+        DelayScene s("delay-chance");
+        HouseBaseValueHolder* h = s.house();
+        s.g.wallet->level = c.level;
+        s.gc->delayCountMax = 10;
+        // 0 and 6 miss, whatever the level; 5 strikes.
+        for (const double miss : {0.0, 6.0}) {
+            s.g.random.script({0, miss});
+            s.gc->HeavyRainParticle();
+        }
+        EXPECT_EQ(h->delayCount, 0) << c.level;
+        s.g.random.script({0, 5, 0, 100});
+        s.gc->HeavyRainParticle();
+        EXPECT_TRUE(s.gc->isRaining) << c.level;
+        // The strike draw is taken from [0, D).
+        s.g.random.script({0, static_cast<double>(c.range - 1)});
+        s.gc->HeavyRainParticle();
+        EXPECT_FALSE(s.g.mentioned("outside the integer range")) << c.level;
+        s.g.random.script({0, static_cast<double>(c.range)});
+        s.gc->HeavyRainParticle();
+        EXPECT_TRUE(s.g.logged("Random: scripted draw " + std::to_string(c.range) +
+                               " is outside the integer range [0, " + std::to_string(c.range) + ")"))
+            << c.level;
+    }
+}
+
+TEST(Delays, AStoredDelayCodeNotInTheTableIsLoggedAndResumesNothing) {
+    DelayScene s("delay-bad-code");
+    eng::Prefs::SetInt("delay", 7);
+    eng::Prefs::SetFloat("rainTimer", 120);
+    HouseBaseValueHolder* h = s.house();
+    h->rainyHouse = true;
+    s.g.runFor(8);
+    EXPECT_TRUE(s.g.logged("Stored delay code 7 is unknown; no delay resumed"));
+    EXPECT_FALSE(s.gc->isRaining || s.gc->isFlooringDelay || s.gc->isBathroomDelay || s.gc->isKitchenDelay);
+    EXPECT_FALSE(s.gc->isStartRainingTimer);
+    EXPECT_FALSE(h->WorkshopExteriorPause || h->flooringPause || h->bathroomPause || h->kitchenPause);
+    EXPECT_FALSE(s.buttonUp());
+    EXPECT_EQ(s.panel->activeHouses.size(), 1u);
+    EXPECT_LT(h->kitchenTimer, 500);  // the work goes on
+
+    // A later roll still strikes.
+    s.g.random.script({0, 3, 0, 100});
+    s.gc->HeavyRainParticle();
+    EXPECT_TRUE(s.gc->isRaining);
+    EXPECT_EQ(eng::Prefs::GetInt("delay", 0), 1);
 }
 
 }  // namespace

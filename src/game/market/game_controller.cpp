@@ -47,23 +47,6 @@ std::string textMember(const eng::Json& j, const char* name) {
     return it != j.end() && it->is_string() ? it->get<std::string>() : "";
 }
 
-// Sale prices less purchase prices and repairs over the sales of a stored portfolio.
-int64_t storedSalesProfit(const std::string& value) {
-    const eng::Json j = eng::Json::parse(value, nullptr, false);
-    if (!j.is_object()) return 0;
-    auto numbers = [&](const char* name) {
-        std::vector<int64_t> out;
-        if (auto it = j.find(name); it != j.end() && it->is_array())
-            for (const auto& v : *it) out.push_back(v.is_number() ? v.get<int64_t>() : 0);
-        return out;
-    };
-    const auto buy = numbers("buyPrices"), repairs = numbers("repairs"), sell = numbers("sellPrices");
-    int64_t total = 0;
-    for (size_t i = 0; i < sell.size(); ++i)
-        total += sell[i] - (i < buy.size() ? buy[i] : 0) - (i < repairs.size() ? repairs[i] : 0);
-    return total;
-}
-
 eng::GrayscaleEffect* grayscaleOf(const eng::Ref<eng::Object>& cam) {
     return cam ? cam->GetComponent<eng::GrayscaleEffect>() : nullptr;
 }
@@ -137,7 +120,6 @@ void GameController::GetUserDataSuccess(const eng::Json& reply) {
                     break;
                 case PlayerDataKind::Portfolio:
                     eng::Log::debug("portfolio");
-                    soldHousesProfit_ = storedSalesProfit(value);
                     break;
                 case PlayerDataKind::PaidPurchase: readPaidPurchase(value); break;
                 case PlayerDataKind::Other: break;

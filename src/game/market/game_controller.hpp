@@ -226,8 +226,6 @@ private:
     void countDownDelay();
     void resumeDelayClock(float away);
     void setStopPrice();
-    // Total profit of the sold houses stored under "p", read at start-up.
-    int64_t soldHousesProfit_ = 0;
 
 public:
 

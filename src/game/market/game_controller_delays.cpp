@@ -16,6 +16,7 @@
 #include "game/profile/player_data_warehouse.hpp"
 #include "game/renovation/current_active_houses.hpp"
 #include "game/rental/local_notification_manager.hpp"
+#include "game/sales/portfolio_logic.hpp"
 #include "game/ui/sounds_controller.hpp"
 
 namespace game {
@@ -116,7 +117,11 @@ int32_t GameController::DelayCountMaxForProfit(int64_t totalProfit) {
     return 4;
 }
 
-void GameController::CalculateDelayCountMax() { delayCountMax = DelayCountMaxForProfit(soldHousesProfit_); }
+// Until a portfolio exists the player has sold nothing here.
+void GameController::CalculateDelayCountMax() {
+    const PortfolioLogic* portfolio = PortfolioLogic::Instance();
+    delayCountMax = DelayCountMaxForProfit(portfolio ? portfolio->totalProfit : 0);
+}
 
 void GameController::setStopPrice() {
     stopRainPriceGems = StopDelayPrice(playerLevel());
@@ -223,6 +228,7 @@ void GameController::WithoutChanceRainActivation(float _rainTimer) {
     setStopPrice();
     const int32_t code = eng::Prefs::GetInt("delay", 0);
     const DelayKind* kind = kindOf(code);
+    if (!kind && code != 0) eng::Log::error("Stored delay code " + std::to_string(code) + " is unknown; no delay resumed");
     HouseBaseValueHolder* r = currentHouse();
     if (isRaining || isBathroomDelay || isKitchenDelay || isFlooringDelay || !kind || !r) return;
     // Rain comes back only over paint work still to do.
