@@ -218,18 +218,34 @@ TEST(Delays, TimeInTheBackgroundShortensTheDelayAndCanEndIt) {
 }
 
 TEST(Delays, TheSceneStartResumesAStoredDelaySetsTheLimitAndRollsEveryFortySeconds) {
+    // The last run closed during a power surge in the kitchen of 180 s.
+    int32_t code = 0;
+    float stored = 0;
+    {
+        DelayScene last("delay-last-run");
+        last.house();
+        last.g.random.script({0, 3, 3, 180, 2});
+        last.gc->HeavyRainParticle();
+        code = eng::Prefs::GetInt("delay", 0);
+        stored = eng::Prefs::GetFloat("rainTimer", -1);
+    }
+    ASSERT_EQ(code, 43);
+    ASSERT_EQ(stored, 180);
+
     DelayScene s("delay-start");
     const double started = eng::Time::realtimeSinceStartup() - 1.0 / 30;  // the controller's start
-    // As left by the last run: a rain of 180 s.
-    eng::Prefs::SetInt("delay", 1);
-    eng::Prefs::SetFloat("rainTimer", 180);
+    eng::Prefs::SetInt("delay", code);
+    eng::Prefs::SetFloat("rainTimer", stored);
     HouseBaseValueHolder* h = s.house();
     s.gc->delayCountMax = 0;
     s.g.runFor(6.5);
-    EXPECT_FALSE(s.gc->isRaining);
+    EXPECT_FALSE(s.gc->isKitchenDelay);
     s.g.runFor(1.0);
-    ASSERT_TRUE(s.gc->isRaining);
-    EXPECT_TRUE(h->WorkshopExteriorPause);
+    ASSERT_TRUE(s.gc->isKitchenDelay);
+    EXPECT_TRUE(h->kitchenPause);
+    EXPECT_FALSE(h->WorkshopExteriorPause);
+    EXPECT_EQ(eng::Prefs::GetInt("delay", 0), 43);  // the same kind, not drawn again
+    EXPECT_EQ(s.gc->stopRainPopupText->text, "Finish electrical surges repair and resume kitchen renovation now?");
     // The stored time less the time since launch, counting down since.
     EXPECT_NEAR(s.gc->rainTimer, 180 - (started + 7) - 0.5, 0.2);
     EXPECT_EQ(s.gc->delayCountMax, 0);
@@ -241,6 +257,35 @@ TEST(Delays, TheSceneStartResumesAStoredDelaySetsTheLimitAndRollsEveryFortySecon
     s.g.random.script({0});
     s.g.runFor(1.5);
     EXPECT_TRUE(s.g.logged("startRain"));
+}
+
+TEST(Delays, ABreezeNowAndThenBringsFallingLeavesButNotInADelay) {
+    DelayScene s("delay-leaves");
+    std::filesystem::copy_file(eng::defaultAssetsDir() / "animators" / "breeze.json",
+                               s.g.dir / "assets" / "animators" / "breeze.json");
+    eng::Object* leaves = s.hidden(s.root, "Leaves");
+    s.gc->leavesParticles = leaves;
+    auto* breeze = s.gc->object().AddComponent<eng::Animator>();
+    breeze->controller = "breeze";
+    breeze->Rebind();
+    s.house();
+
+    s.g.random.script({4});  // one gust in twenty brings leaves
+    s.g.runFor(10.1);
+    EXPECT_FALSE(leaves->activeSelf());
+    s.g.random.script({5});
+    s.g.runFor(10);
+    EXPECT_TRUE(s.gc->isFallingLeaves);
+    EXPECT_TRUE(leaves->activeSelf());
+    s.g.runFor(2);
+    EXPECT_FALSE(s.gc->isFallingLeaves);
+    EXPECT_FALSE(leaves->activeSelf());
+
+    s.g.random.script({0, 3, 0, 150});
+    s.gc->HeavyRainParticle();
+    s.g.random.script({5});
+    s.g.runFor(10);
+    EXPECT_FALSE(leaves->activeSelf());  // the rain has them
 }
 
 TEST(Delays, TheLimitGrowsWithThePortfolioProfit) {
