@@ -271,5 +271,35 @@ TEST_F(WorkshopWorld, PayingStartsTheWorkAndShortCashOnlyChoosesTheTier) {
     EXPECT_EQ(eng::Prefs::GetInt("tut_HUD", 0), 1);
 }
 
+// The work is not held back for the reply: a refusal only shows the error, and a job that a
+// running delay holds shows that delay at once.
+TEST_F(WorkshopWorld, ARefusedPaymentKeepsTheWorkAndAHeldJobShowsItsDelay) {
+    HouseBaseValueHolder* h = buy("hr1c1_000001", 50000);
+    eng::Object* rainPopup = world.createObject("RainPopup");
+    rainPopup->SetActive(false);
+    gc->rainPopup = rainPopup;
+    gc->isRaining = true;
+    backend.faults().add("SubtractUserCurrency", plat::BackendError::ServiceUnavailable);
+
+    wallet->cash = 1000;
+    workshop->FixUpgradeButton("Roof");
+    tiers->PurchaseButton("standard");  // 150
+    EXPECT_TRUE(h->startRoofTimer);
+    EXPECT_TRUE(rainPopup->activeSelf());
+    EXPECT_FALSE(tiers->errorPopup->activeSelf());
+    pumpUntil([&] { return tiers->errorPopup->activeSelf(); });
+    EXPECT_TRUE(tiers->errorPopup->activeSelf());
+    EXPECT_EQ(wallet->cash, 850);
+    EXPECT_TRUE(h->startRoofTimer);
+
+    // Indoor work goes on under the rain.
+    rainPopup->SetActive(false);
+    hire({WrokerManager::kitchenspecialist});
+    workshop->FixUpgradeButton("Kitchen");
+    tiers->PurchaseButton("standard");
+    EXPECT_TRUE(h->startKitchenTimer);
+    EXPECT_FALSE(rainPopup->activeSelf());
+}
+
 }  // namespace
 }  // namespace workshop_test
