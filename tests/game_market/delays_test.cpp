@@ -237,6 +237,8 @@ TEST(Delays, TheSceneStartResumesAStoredDelaySetsTheLimitAndRollsEveryFortySecon
     eng::Prefs::SetInt("delay", code);
     eng::Prefs::SetFloat("rainTimer", stored);
     HouseBaseValueHolder* h = s.house();
+    h->rainyHouse = true;  // as the last run stored it
+    s.gc->NextButton();    // restoring a house moves to it
     s.gc->delayCountMax = 0;
     s.g.runFor(6.5);
     EXPECT_FALSE(s.gc->isKitchenDelay);

@@ -253,7 +253,11 @@ void GameController::CheckRainSystemForHouseIndex() {
         DeactivateRain();  // the countdown goes on for the struck house
         return;
     }
-    if (const HouseBaseValueHolder* r = currentHouse(); r && r->rainyHouse) WithoutChanceRainActivation(rainTimer);
+    // rainTimer is the time left only while this run counts a delay down; the restored houses
+    // move here before the delay stored by the last run is read, and that one resumes by
+    // itself (DelayedRainCheck).
+    if (const HouseBaseValueHolder* r = currentHouse(); isStartRainingTimer && r && r->rainyHouse)
+        WithoutChanceRainActivation(rainTimer);
 }
 
 void GameController::DeactivateRain() {
