@@ -16,13 +16,13 @@
 #include <sstream>
 #include <thread>
 
-#include <nlohmann/json.hpp>
-
-#include "automation/game_process.hpp"
+#include "e2e/game_driver.hpp"
 #include "engine/format.hpp"
 
-using autotest::GameProcess;
-using Json = nlohmann::ordered_json;
+using e2e::Game;
+using e2e::Json;
+using e2e::timerSeconds;
+using e2e::utcSeconds;
 namespace fs = std::filesystem;
 
 namespace {
@@ -33,87 +33,6 @@ const std::string kPurpose = "/Gameplay/Canvas/Purpose";
 const std::string kPanel = "/Gameplay/Canvas/HouseScreen";
 const std::string kTimer = kPanel + "/Panel/Deadline/Timer";
 
-// One running game and the commands a test tool sends it.
-struct Game {
-    std::unique_ptr<GameProcess> process;
-    fs::path errFile;
-    double time = 0;  // game seconds run so far
-
-    Game(const fs::path& data, const fs::path& err, std::vector<std::string> extra = {}) : errFile(err) {
-        std::vector<std::string> args{"--headless", "--control", "stdio", "--seed", "11", "--data-dir", data.string()};
-        args.insert(args.end(), extra.begin(), extra.end());
-        process = std::make_unique<GameProcess>(args, err);
-    }
-
-    Json ask(const Json& command) {
-        process->send(command.dump());
-        auto line = process->readLine();
-        if (!line) {
-            ADD_FAILURE() << "no answer to " << command.dump() << "\n" << errors();
-            return Json{{"ok", false}};
-        }
-        Json a = Json::parse(*line);
-        EXPECT_TRUE(a.value("ok", false)) << command.dump() << " -> " << *line;
-        return a;
-    }
-    void advance(double seconds) {
-        Json a = ask({{"op", "advance"}, {"seconds", seconds}});
-        time = a.value("time", time);
-    }
-    Json get(const std::string& path, const std::string& component, const std::string& field) {
-        return ask({{"op", "get"}, {"path", path}, {"component", component}, {"field", field}})["value"];
-    }
-    std::vector<std::string> find(const std::string& component) {
-        return ask({{"op", "find"}, {"component", component}})["paths"].get<std::vector<std::string>>();
-    }
-    bool shown(const std::string& path) { return ask({{"op", "dump"}, {"path", path}})["tree"].value("activeInHierarchy", false); }
-    std::string tap(const std::string& path) {
-        Json hit = ask({{"op", "tap"}, {"path", path}})["hit"];
-        return hit.is_string() ? hit.get<std::string>() : "";
-    }
-    bool inGameplay() { return !find("GameController").empty(); }
-
-    // The game clock stepped a little at a time until `done`, so every state on the way
-    // can be looked at; bounded by a few real seconds.
-    bool until(const std::function<bool()>& done, double step = 0.1, int realSeconds = 20) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(realSeconds);
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (done()) return true;
-            advance(step);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return done();
-    }
-    int quit() {
-        ask({{"op", "quit"}});
-        process->closeInput();
-        return process->wait().value_or(-1);
-    }
-    std::string errors() const {
-        std::ifstream f(errFile);
-        std::stringstream s;
-        s << f.rdbuf();
-        return s.str();
-    }
-};
-
-// "2026-12-23T08:50:26.629Z" as seconds since 1970.
-double utcSeconds(const std::string& iso) {
-    std::tm tm{};
-    double fraction = 0;
-    std::istringstream in(iso);
-    in >> std::get_time(&tm, "%Y-%m-%dT%H:%M:%S");
-    if (in.peek() == '.') in >> fraction;
-    return static_cast<double>(timegm(&tm)) + fraction;
-}
-
-// "9:31" as seconds.
-int timerSeconds(const std::string& text) {
-    std::smatch m;
-    if (!std::regex_match(text, m, std::regex(R"((\d+):(\d\d))"))) return -1;
-    return std::stoi(m[1]) * 60 + std::stoi(m[2]);
-}
-
 // The house screen says which house it shows: the only one in progress, kept for sale.
 void expectHouseNamed(Game& g, const std::string& address) {
     EXPECT_EQ(g.get(kPanel + "/Info/Address", "Text", "text"), address);
@@ -121,15 +40,7 @@ void expectHouseNamed(Game& g, const std::string& address) {
     EXPECT_EQ(g.get(kPanel + "/Info/Purpose/Label", "Text", "text"), "FOR SALE");
 }
 
-struct FirstSession : ::testing::Test {
-    fs::path dir = fs::temp_directory_path() / ("fs_e2e_" + std::to_string(::getpid()));
-    fs::path data = dir / "data";
-    void SetUp() override {
-        fs::remove_all(dir);
-        fs::create_directories(data);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-};
+using FirstSession = e2e::GameTest;
 
 TEST_F(FirstSession, NewPlayerLoadsBuysAHouseAndFindsItAgainAfterTimeAway) {
     std::string houseKey, houseID, address;

@@ -1,0 +1,122 @@
+#pragma once
+// The real game driven through its automation pipe as a test tool does, and a fresh data folder
+// for each test, shared by the end-to-end tests.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iomanip>
+#include <memory>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "automation/game_process.hpp"
+
+namespace e2e {
+
+using autotest::GameProcess;
+using Json = nlohmann::ordered_json;
+namespace fs = std::filesystem;
+
+// One running game and the commands a test tool sends it.
+struct Game {
+    std::unique_ptr<GameProcess> process;
+    fs::path errFile;
+    double time = 0;  // game seconds run so far
+
+    Game(const fs::path& data, const fs::path& err, std::vector<std::string> extra = {}) : errFile(err) {
+        std::vector<std::string> args{"--headless", "--control", "stdio", "--seed", "11", "--data-dir", data.string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        process = std::make_unique<GameProcess>(args, err);
+    }
+
+    Json ask(const Json& command) {
+        process->send(command.dump());
+        auto line = process->readLine();
+        if (!line) {
+            ADD_FAILURE() << "no answer to " << command.dump() << "\n" << errors();
+            return Json{{"ok", false}};
+        }
+        Json a = Json::parse(*line);
+        EXPECT_TRUE(a.value("ok", false)) << command.dump() << " -> " << *line;
+        return a;
+    }
+    void advance(double seconds) {
+        Json a = ask({{"op", "advance"}, {"seconds", seconds}});
+        time = a.value("time", time);
+    }
+    Json get(const std::string& path, const std::string& component, const std::string& field) {
+        return ask({{"op", "get"}, {"path", path}, {"component", component}, {"field", field}})["value"];
+    }
+    std::vector<std::string> find(const std::string& component) {
+        return ask({{"op", "find"}, {"component", component}})["paths"].get<std::vector<std::string>>();
+    }
+    bool shown(const std::string& path) { return ask({{"op", "dump"}, {"path", path}})["tree"].value("activeInHierarchy", false); }
+    std::string tap(const std::string& path) {
+        Json hit = ask({{"op", "tap"}, {"path", path}})["hit"];
+        return hit.is_string() ? hit.get<std::string>() : "";
+    }
+    bool inGameplay() { return !find("GameController").empty(); }
+
+    // The game clock stepped a little at a time until `done`, so every state on the way
+    // can be looked at; bounded by a few real seconds.
+    bool until(const std::function<bool()>& done, double step = 0.1, int realSeconds = 20) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(realSeconds);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (done()) return true;
+            advance(step);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return done();
+    }
+    int quit() {
+        ask({{"op", "quit"}});
+        process->closeInput();
+        return process->wait().value_or(-1);
+    }
+    std::string errors() const {
+        std::ifstream f(errFile);
+        std::stringstream s;
+        s << f.rdbuf();
+        return s.str();
+    }
+};
+
+// "2026-12-23T08:50:26.629Z" as seconds since 1970.
+inline double utcSeconds(const std::string& iso) {
+    std::tm tm{};
+    double fraction = 0;
+    std::istringstream in(iso);
+    in >> std::get_time(&tm, "%Y-%m-%dT%H:%M:%S");
+    if (in.peek() == '.') in >> fraction;
+    return static_cast<double>(timegm(&tm)) + fraction;
+}
+
+// "9:31" as seconds.
+inline int timerSeconds(const std::string& text) {
+    std::smatch m;
+    if (!std::regex_match(text, m, std::regex(R"((\d+):(\d\d))"))) return -1;
+    return std::stoi(m[1]) * 60 + std::stoi(m[2]);
+}
+
+// A fresh data folder per test.
+struct GameTest : ::testing::Test {
+    fs::path dir = fs::temp_directory_path() / ("fs_e2e_" + std::to_string(::getpid()));
+    fs::path data = dir / "data";
+    void SetUp() override {
+        fs::remove_all(dir);
+        fs::create_directories(data);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+};
+
+}  // namespace e2e
