@@ -107,11 +107,22 @@ TEST(FinishNow, PayingEndsTheJobAndItsNotifications) {
     // Short of gems: nothing is taken and the job runs on.
     h->bathroomTimer = 300;
     s.g.wallet->gems = 1;
-    icon->FinishTaskButton();
+    s.icon(WM::bathroomspecialist)->FinishTaskButton();
     s.finish->PurchaseButton();
     EXPECT_TRUE(s.noGems->activeSelf());
     EXPECT_EQ(s.g.wallet->gems, 1);
     EXPECT_EQ(h->bathroomTimer, 300);
+
+    // Refused by the backend: what was done here stays done.
+    s.g.wallet->gems = 50;
+    s.g.backend.faults().add("SubtractUserCurrency", 1123, "service unavailable");
+    s.icon(WM::bathroomspecialist)->FinishTaskButton();
+    s.finish->PurchaseButton();
+    s.g.settle();
+    EXPECT_TRUE(s.g.mentioned("PurchaseFinishTaskFailed error"));
+    EXPECT_EQ(s.g.wallet->gems, 48);
+    EXPECT_EQ(h->bathroomTimer, 0);
+    EXPECT_FALSE(s.finish->loading->activeSelf());
 }
 
 }  // namespace
