@@ -133,7 +133,9 @@ TEST(CrewHire, AfterASuggestionTheHireGoesBackToTheSuggestedJob) {
         EXPECT_EQ(s.tiers->object().activeSelf(), paintCrew);
         EXPECT_EQ(s.suggestion->object().activeSelf(), !paintCrew);
         EXPECT_EQ(s.suggestion->w, Workers::paintingCrew);
-        if (paintCrew) EXPECT_EQ(s.tiers->title->text, "Paint");
+        if (paintCrew) {
+            EXPECT_EQ(s.tiers->title->text, "Paint");
+        }
         EXPECT_FALSE(s.workshop->activeSelf());
         EXPECT_EQ(s.highlights->localW, Workers::none);
     }

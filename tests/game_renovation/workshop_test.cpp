@@ -207,7 +207,9 @@ TEST_F(WorkshopWorld, OnePersonalTaskForTheWholeGameAndCrewsForTheRest) {
         workshop->FixUpgradeButton(c.spec);
         EXPECT_EQ(tiers->object().activeSelf(), c.allowed);
         EXPECT_EQ(suggestion->object().activeSelf(), c.missing != nullptr);
-        if (c.missing) EXPECT_EQ(suggestion->body->text, c.missing);
+        if (c.missing) {
+            EXPECT_EQ(suggestion->body->text, c.missing);
+        }
         EXPECT_EQ(suggestion->w, c.highlighted);
     }
 
