@@ -27,6 +27,7 @@
 #include "game/profile/playfab_manager.hpp"
 #include "game/profile/player_data_warehouse.hpp"
 #include "game/renovation/current_active_houses.hpp"
+#include "game/renovation/worker_highlight_handler.hpp"
 #include "game/sales/transaction_logic.hpp"
 #include "game/services/ads_m.hpp"
 
@@ -72,6 +73,8 @@ GameController::PlayerDataKind GameController::ClassifyPlayerDataKey(const std::
 
 void GameController::Start() {
     colorMaxHouse = eng::Random::Range(1, 5);
+    if (auto* highlights = renovationScreen ? renovationScreen->GetComponent<WorkerHighlightHandler>() : nullptr)
+        highlights->localW = Workers::none;
     UpdateCurrencies();
     GetPendingHouses();
     after(kRainCheckDelay, [this] { DelayedRainCheck(); }, "DelayedRainCheck");
