@@ -4,6 +4,7 @@
 #include "engine/time.hpp"
 #include "game/rental/local_notification_manager.hpp"
 #include "game/sales/portfolio_logic.hpp"
+#include "game/ui/tut_rain.hpp"
 #include "game_market_buy/market_scene.hpp"
 
 namespace market_test {
@@ -114,12 +115,15 @@ TEST(Delays, ARollThatMissesOrFindsTheHouseAtItsLimitStartsNothing) {
 
 TEST(Delays, ARainShowsItsTimeCountsDownAndEndsByItself) {
     DelayScene s("delay-rain");
+    auto* tut = s.w.createObject("RainTutorial")->AddComponent<TutRain>();
     HouseBaseValueHolder* h = s.house();
     s.g.wallet->level = 7;
     s.g.random.script({0, 3, 0, 150});
     s.gc->HeavyRainParticle();
-    EXPECT_EQ(s.gc->rainPopupText->text,
-              "All exterior renovation will be delayed for <color=#F4584CFF>2:30</color> seconds due to the rain.");
+    const std::string announcement =
+        "All exterior renovation will be delayed for <color=#F4584CFF>2:30</color> seconds due to the rain.";
+    EXPECT_EQ(s.gc->rainPopupText->text, announcement);
+    EXPECT_EQ(tut->bodyTextString, announcement);  // the tutorial's step reads it too
     EXPECT_EQ(s.gc->stopRainPopupText->text, "Stop the rain and resume exterior renovation now?");
     EXPECT_EQ(s.gc->RainStopPriceText->text, "16");
     EXPECT_EQ(eng::Prefs::GetFloat("rainTimer", -1), 150);

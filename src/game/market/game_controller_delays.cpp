@@ -18,6 +18,7 @@
 #include "game/rental/local_notification_manager.hpp"
 #include "game/sales/portfolio_logic.hpp"
 #include "game/ui/sounds_controller.hpp"
+#include "game/ui/tut_rain.hpp"
 
 namespace game {
 namespace {
@@ -204,6 +205,7 @@ void GameController::startDelay(int32_t code, float seconds) {
     const std::string announcement =
         std::string(kind->announcement) + kTimeStart + eng::formatTimer(rainTimer) + kind->cause;
     if (rainPopupText) rainPopupText->text = announcement;
+    if (auto* tut = TutRain::Instance()) tut->bodyTextString = announcement;
     eng::Prefs::SetInt("delay", code);
     const eng::Ref<eng::Object>* sets[3][4] = {
         {&weatherDelaySpriteBig, &materialDelaySpriteBig, &waterDamagerDelaySpriteBig, &electricDelaySpriteBig},
