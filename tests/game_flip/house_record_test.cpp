@@ -194,6 +194,34 @@ TEST_F(HouseWorld, ImpossibleStoredTimersAndUnknownCrewsAreLoggedAndMended) {
     EXPECT_EQ(errors.find("flooringTimer"), std::string::npos) << errors;
 }
 
+// The personal-task flag lives on the panel, not in any record: a restart must find it again
+// in whichever house holds the player's own job, not only in the house the view ends on.
+TEST_F(HouseWorld, ARestoredPersonalJobKeepsThePlayerBusyUntilItEnds) {
+    HouseBaseValueHolder* own = buy("hr3c2_7", 150000);
+    own->isPersonalPaint = true;
+    own->BeginSpecsTimer(SpecsTimerType::paint, 60, 25);
+    HouseBaseValueHolder* crewed = buy("hr3c2_8", 150000);
+    crewed->BeginSpecsTimer(SpecsTimerType::roof, 60, 25);
+    const std::string ownText = own->ToStoredText(), crewedText = crewed->ToStoredText();
+    panel->activeHouses.clear();
+    panel->isPersonalTaskActive = false;
+
+    HouseBaseValueHolder* restoredCrew = newHouse();
+    ASSERT_TRUE(restoredCrew->OverwriteFromStoredText(crewedText));
+    restoredCrew->BeginCustom(restoredCrew->houseIndex);
+    EXPECT_FALSE(panel->isPersonalTaskActive);
+
+    HouseBaseValueHolder* restoredOwn = newHouse();
+    ASSERT_TRUE(restoredOwn->OverwriteFromStoredText(ownText));
+    restoredOwn->BeginCustom(restoredOwn->houseIndex);
+    restoredCrew->MakeThisHouseCurrent();
+    EXPECT_TRUE(panel->isPersonalTaskActive);
+
+    frames(61, 1.0);
+    EXPECT_FALSE(restoredOwn->startPaintTimer);
+    EXPECT_FALSE(panel->isPersonalTaskActive);
+}
+
 TEST_F(HouseWorld, RefusedSaveIsLoggedAndTheNextSaveSendsEverything) {
     HouseBaseValueHolder* h = buy("hr3c2_3", 150000);
     h->pauseTimer = true;

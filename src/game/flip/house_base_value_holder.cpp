@@ -241,8 +241,14 @@ void HouseBaseValueHolder::BeginCustom(int32_t _index) {
     auto* panel = CurrentActiveHouses::Instance();
     if (panel) panel->activeHouses.push_back(eng::Ref<eng::Object>(&object()));
     houseIndex = _index;
-    if (panel)
-        for (size_t i = 0; i < panel->activeHouses.size(); ++i) svc::NextButton();
+    if (!panel) return;
+    // The player's own job outlives a restart: it still keeps crewless work on every house
+    // waiting, whichever house the view ends on.
+    for (SpecsTimerType s : kSpecs) {
+        SpecFields f = specFields(*this, s);
+        if (*f.personal && *f.start) panel->isPersonalTaskActive = true;
+    }
+    for (size_t i = 0; i < panel->activeHouses.size(); ++i) svc::NextButton();
 }
 
 void HouseBaseValueHolder::DeserializeJsonBuyerRequests(int32_t _houseIndex) {
