@@ -199,6 +199,30 @@ TEST(Delays, LeavingTheStruckHouseLiftsTheDelayAndComingBackRestoresIt) {
     EXPECT_NEAR(s.gc->rainTimer, 90, 0.5);
 }
 
+TEST(Delays, ADelayThatRunsOutWhileAnotherHouseIsShownReleasesTheStruckHouse) {
+    DelayScene s("delay-away-end");
+    HouseBaseValueHolder* first = s.house("hg3c1_100001");
+    HouseBaseValueHolder* second = s.house("hg3c2_100002");
+    first->delayCount = 1;  // no roll strikes it meanwhile
+    s.g.runFor(8);
+    s.g.random.script({0, 3, 3, 60, 0});
+    s.gc->HeavyRainParticle();
+    ASSERT_TRUE(second->kitchenPause);
+
+    s.gc->PreviousButton();
+    s.g.runFor(61);
+    EXPECT_FALSE(s.gc->isStartRainingTimer);
+    EXPECT_FALSE(second->rainyHouse);
+    EXPECT_FALSE(second->kitchenPause);  // its work goes on, not held for good
+    EXPECT_FALSE(first->kitchenPause);
+
+    const float left = second->kitchenTimer;
+    s.gc->NextButton();
+    EXPECT_FALSE(s.gc->isKitchenDelay);
+    s.g.runFor(2);
+    EXPECT_LT(second->kitchenTimer, left - 1);
+}
+
 TEST(Delays, TimeInTheBackgroundShortensTheDelayAndCanEndIt) {
     for (const double away : {30.0, 200.0}) {
         DelayScene s("delay-away");

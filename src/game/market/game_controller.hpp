@@ -224,6 +224,7 @@ private:
     // the kind, schedule its end notification, raise the button.
     void startDelay(int32_t code, float seconds);
     void countDownDelay();
+    void releaseStruckHouses();
     void resumeDelayClock(float away);
     void setStopPrice();
 

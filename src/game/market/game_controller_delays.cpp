@@ -333,7 +333,22 @@ void GameController::countDownDelay() {
         r->rainyHouse = false;
         r->UploadToPlayfab(false);
     }
+    releaseStruckHouses();
     isStartRainingTimer = false;
+}
+
+// A delay that runs out while another house is shown would otherwise hold the struck house's
+// work for good: leaving it lifts only the holds of the house then shown.
+void GameController::releaseStruckHouses() {
+    const CurrentActiveHouses* panel = CurrentActiveHouses::Instance();
+    if (!panel) return;
+    for (const auto& house : panel->activeHouses) {
+        auto* r = house ? house->GetComponent<HouseBaseValueHolder>() : nullptr;
+        if (!r || !r->rainyHouse) continue;
+        r->rainyHouse = false;
+        r->WorkshopExteriorPause = r->flooringPause = r->bathroomPause = r->kitchenPause = false;
+        r->UploadToPlayfab(false);
+    }
 }
 
 void GameController::resumeDelayClock(float away) {
