@@ -1,5 +1,5 @@
-// The workshop as the game scene lays it out: a job under way takes its spec button's place,
-// and a hold marker only ever shows on a job that is running.
+// The workshop as the game scene lays it out: a job under way and a spec at its best take the
+// spec button's place, and a hold marker only ever shows on a job that is running.
 #include <gtest/gtest.h>
 
 #include "game/renovation/house_workshop_logic.hpp"
@@ -9,7 +9,7 @@ namespace {
 
 using namespace game;
 
-TEST(WorkshopScene, ARunningJobCoversItsButtonAndCarriesItsHoldMarker) {
+TEST(WorkshopScene, ARunningJobOrAMaxedSpecCoversItsButtonAndOnlyAJobCarriesAHold) {
     uitest::UiWorld u;
     u.world.loadSceneNow("Gameplay");
     u.frames(2);
@@ -27,16 +27,19 @@ TEST(WorkshopScene, ARunningJobCoversItsButtonAndCarriesItsHoldMarker) {
         const char* name;
         eng::Object* timer;
         eng::Object* pause;
+        eng::Object* max;
     };
-    const Row rows[] = {{"Paint", w->timerPaintButton.get(), w->timerPaintButtonPasue.get()},
-                        {"Flooring", w->timerFlooringButton.get(), w->timerFlooringButtonPause.get()},
-                        {"Bathroom", w->timerBathroomButton.get(), w->timerBathroomButtonPause.get()},
-                        {"Kitchen", w->timerKitchenButton.get(), w->timerKitchenButtonPause.get()},
-                        {"Roof", w->timerRoofButton.get(), w->timerRoofButtonPause.get()},
-                        {"Curb", w->timerCurbButton.get(), w->timerCurbButtonPause.get()}};
+    const Row rows[] = {
+        {"Paint", w->timerPaintButton.get(), w->timerPaintButtonPasue.get(), w->paintMax.get()},
+        {"Flooring", w->timerFlooringButton.get(), w->timerFlooringButtonPause.get(), w->flooringMax.get()},
+        {"Bathroom", w->timerBathroomButton.get(), w->timerBathroomButtonPause.get(), w->bathroomMax.get()},
+        {"Kitchen", w->timerKitchenButton.get(), w->timerKitchenButtonPause.get(), w->kitchenMax.get()},
+        {"Roof", w->timerRoofButton.get(), w->timerRoofButtonPause.get(), w->roofMax.get()},
+        {"Curb", w->timerCurbButton.get(), w->timerCurbButtonPause.get(), w->curbMax.get()},
+    };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
-        ASSERT_TRUE(r.timer && r.pause);
+        ASSERT_TRUE(r.timer && r.pause && r.max);
         const std::string button = specs + r.name + "/Button";
         EXPECT_FALSE(r.timer->activeSelf());
         EXPECT_EQ(u.tap(button), button);
@@ -52,6 +55,11 @@ TEST(WorkshopScene, ARunningJobCoversItsButtonAndCarriesItsHoldMarker) {
         EXPECT_FALSE(tiers->activeSelf());
         r.timer->SetActive(false);
         r.pause->SetActive(false);
+
+        r.max->SetActive(true);
+        EXPECT_EQ(u.tap(button), "");
+        EXPECT_FALSE(tiers->activeSelf());
+        r.max->SetActive(false);
     }
 }
 
