@@ -125,5 +125,36 @@ TEST(FinishNow, PayingEndsTheJobAndItsNotifications) {
     EXPECT_FALSE(s.finish->loading->activeSelf());
 }
 
+TEST(FinishNow, AJobThatRanOutWhileTheOfferWasOpenIsNotSold) {
+    // The offer is taken while the icon shows its done look, and after the icon has gone.
+    for (double wait : {0.5, 2.5}) {
+        CrewScene s("finish-late");
+        HouseBaseValueHolder* h = s.house();
+        h->startBathroomTimer = true;
+        h->bathroomTimer = 0.3f;
+        s.g.wallet->gems = 50;
+        WrokerManagerHUD* icon = s.icon(WM::bathroomspecialist);
+        icon->FinishTaskButton();
+        ASSERT_TRUE(s.finish->object().activeSelf());
+        s.frames(wait);
+        s.finish->PurchaseButton();
+        s.frames(0.3);
+        EXPECT_FALSE(s.finish->object().activeSelf()) << wait;
+        s.g.settle();
+        EXPECT_EQ(s.g.wallet->gems, 50) << wait;
+        EXPECT_EQ(s.g.balance("GM"), 50) << wait;
+    }
+    // Pressing a done icon offers nothing.
+    CrewScene s("finish-done");
+    HouseBaseValueHolder* h = s.house();
+    h->startKitchenTimer = true;
+    h->kitchenTimer = 0.3f;
+    WrokerManagerHUD* icon = s.icon(WM::kitchenspecialist);
+    s.frames(0.5);
+    ASSERT_TRUE(icon->StopTimer);
+    icon->FinishTaskButton();
+    EXPECT_FALSE(s.finish->object().activeSelf());
+}
+
 }  // namespace
 }  // namespace crews_test

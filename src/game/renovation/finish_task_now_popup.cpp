@@ -5,16 +5,22 @@
 #include "game/profile/player_data_warehouse.hpp"
 #include "game/profile/playfab_manager.hpp"
 #include "game/renovation/wroker_manager_hud.hpp"
+#include "game/ui/closing_script.hpp"
 
 namespace game {
 
 void FinishTaskNowPopup::PurchaseButton() {
+    // The job may have run out while the offer was open: nothing is left to sell.
+    eng::Ref<WrokerManagerHUD> icon = ReferenceObject;
+    if (!icon || icon->StopTimer) {
+        Close();
+        return;
+    }
     PlayerDataWarehouse* wallet = PlayerDataWarehouse::Instance();
     if (!wallet || wallet->gems < price) {
         eng::SetActiveSelf(noMoreGemsPopup.get(), true);
         return;
     }
-    eng::Ref<WrokerManagerHUD> icon = ReferenceObject;
     if (auto* gateway = PlayfabManager::Instance())
         gateway->SubtractUserCurrency(
             price, kGemsCode, [](const eng::Json&) {},
@@ -23,7 +29,12 @@ void FinishTaskNowPopup::PurchaseButton() {
                 if (icon) icon->PurchaseFinishTaskFailed();
             });
     // The job ends now; the backend's answer comes later.
-    if (icon) icon->PurchaseFinishTaskSuccess(price);
+    icon->PurchaseFinishTaskSuccess(price);
+}
+
+void FinishTaskNowPopup::Close() {
+    if (auto* closer = object().GetComponent<ClosingScript>()) closer->ClosePopup();
+    else object().SetActive(false);
 }
 
 void FinishTaskNowPopup::describe(eng::Describe<FinishTaskNowPopup>& d) {

@@ -19,6 +19,7 @@ public:
     eng::Ref<eng::Object> noMoreGemsPopup;
 
     void PurchaseButton();
+    void Close();
 
     static void describe(eng::Describe<FinishTaskNowPopup>& d);
 };

@@ -19,7 +19,6 @@
 #include "game/renovation/hud_manager.hpp"
 #include "game/renovation/workshop_specs.hpp"
 #include "game/rental/local_notification_manager.hpp"
-#include "game/ui/closing_script.hpp"
 #include "game/ui/sounds_controller.hpp"
 #include "game/ui/tut_controller.hpp"
 
@@ -220,6 +219,8 @@ void WrokerManagerHUD::FinishTaskButton() {
             });
         }
     }
+    // A job already done has nothing left to finish.
+    if (StopTimer) return;
     if (heldByDelay()) {
         if (auto* gc = GameController::Instance()) gc->DisplayRainPopup();
         return;
@@ -246,10 +247,7 @@ void WrokerManagerHUD::PurchaseFinishTaskSuccess(int32_t price) {
     if (popup) eng::SetActiveSelf(popup->loading.get(), false);
     if (auto* wallet = PlayerDataWarehouse::Instance())
         wallet->ChangeVirtualCurrency(CurrencyType::gems, wallet->gems - price);
-    if (popup) {
-        if (auto* closer = popup->object().GetComponent<ClosingScript>()) closer->ClosePopup();
-        else popup->object().SetActive(false);
-    }
+    if (popup) popup->Close();
     if (isPersonal)
         if (auto* panel = CurrentActiveHouses::Instance()) panel->isPersonalTaskActive = false;
     ST spec{};
