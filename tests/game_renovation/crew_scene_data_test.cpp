@@ -55,4 +55,17 @@ TEST(CrewScreenScene, EveryCardIsWiredAndEachRingSitsOnItsCrew) {
     EXPECT_TRUE(hud->finishTaskPopupBodyText && hud->finishTaskPopupPriceText);
 }
 
+TEST(CrewScreenScene, WithNoHouseInProgressTheHouseButtonsDoNotReact) {
+    uitest::UiWorld u;
+    u.world.loadSceneNow("Gameplay");
+    u.frames(2);
+    // The player leaves the listing without buying.
+    u.world.find("/Gameplay/Canvas/Listing")->SetActive(false);
+    ASSERT_TRUE(u.world.find("/Gameplay/Canvas/DefaultBG")->activeInHierarchy());
+    for (const char* button : {"CrewButton", "WorkshopButton"})
+        EXPECT_EQ(u.tap(std::string("/Gameplay/Canvas/") + button), "") << button;
+    EXPECT_FALSE(u.world.find("/Gameplay/Canvas/Crew")->activeSelf());
+    EXPECT_FALSE(u.world.find("/Gameplay/Canvas/Workshop")->activeSelf());
+}
+
 }  // namespace
