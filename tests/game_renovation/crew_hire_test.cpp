@@ -161,6 +161,27 @@ TEST(CrewHire, OnlyTheFirstManagerEverLeavesTheWorkshopClosed) {
     EXPECT_EQ(h->spentNumber, 80000);  // managers do not count as spent
 }
 
+TEST(CrewHire, APersonalJobFinishedWithGemsFreesThePlayerForTheNextCrewlessJob) {
+    CardScene s("crew-personal-finish");
+    HouseBaseValueHolder* h = s.house(1000);
+    h->startBathroomTimer = true;
+    h->bathroomTimer = 300;
+    s.panel->isPersonalTaskActive = true;
+    s.g.wallet->gems = 50;
+    s.houseWorkshop->FixUpgradeButton("Paint");
+    ASSERT_TRUE(s.suggestion->object().activeSelf());
+    s.suggestion->object().SetActive(false);
+
+    s.icon(WM::bathroomspecialist, true)->FinishTaskButton();
+    s.finish->PurchaseButton();
+    EXPECT_FALSE(s.panel->isPersonalTaskActive);
+    s.w.frame(1.0 / 30);
+    EXPECT_FALSE(h->startBathroomTimer);
+    s.houseWorkshop->FixUpgradeButton("Paint");
+    EXPECT_TRUE(s.tiers->object().activeSelf());
+    EXPECT_FALSE(s.suggestion->object().activeSelf());
+}
+
 TEST(CrewHire, NineIconsOnTheStripStopTheNextHireWhateverTheyAre) {
     enum class Ninth { none, working, manager, leaving };
     for (Ninth ninth : {Ninth::none, Ninth::working, Ninth::manager, Ninth::leaving}) {
