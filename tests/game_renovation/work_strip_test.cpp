@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/renovation/current_active_houses.hpp"
+#include "platform/web/picture_store.hpp"
 #include "game_market_buy/market_scene.hpp"
 #include "work_strip.hpp"
 
@@ -15,7 +16,10 @@ using WM = WrokerManager;
 
 struct StripScene : MarketScene {
     explicit StripScene(const std::string& name, bool withPhoto = false) : MarketScene(name) {
-        if (withPhoto) g.gateway->_profilePic = eng::Picture("FBME");
+        if (withPhoto) {
+            g.gateway->profilePicture = PngPicture{{0x89, 'P', 'N', 'G', 13, 10, 26, 10}, 50, 40};
+            g.gateway->_profilePic = eng::Picture("FBME");
+        }
         strip = makeWorkStrip(w, canvas, g.dir / "assets");
         w.frame(1.0 / 30);
     }
@@ -185,6 +189,12 @@ TEST(WorkStrip, ThePersonalIconShowsThePlayersPhotoWhenOneIsLoaded) {
     StripScene s("strip-photo", true);
     s.strip->UpdateWorkerManager(WM::paintingcrew, true, HandyManType::none);
     EXPECT_EQ(s.strip->icons()[0]->WorkerManagerSprite->sprite.name, "FBME");
+    // The renderer draws a name from the pictures that arrived while the game runs.
+    const plat::StoredPicture* drawn = plat::PictureStore::of(s.w).find("FBME");
+    ASSERT_NE(drawn, nullptr);
+    EXPECT_EQ(drawn->png, s.g.gateway->profilePicture.bytes);
+    EXPECT_EQ(drawn->width, 50);
+    EXPECT_EQ(drawn->height, 40);
 }
 
 TEST(WorkIcon, CountsDownGreysWhileItsWorkIsHeldAndLeavesWhenDone) {
