@@ -54,7 +54,7 @@ void CrewSuggestionPopup::OnlyNPeopleToHire() {
 }
 
 void CrewSuggestionPopup::ConfirmButton() {
-    eng::Log::info(std::string("ConfirmButton ") + WorkerName(w));
+    eng::Log::debug(std::string("ConfirmButton ") + WorkerName(w));
     eng::Object* screen = renovationCrewScreen.get();
     if (!screen) return;
     screen->SetActive(true);

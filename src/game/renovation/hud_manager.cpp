@@ -92,7 +92,7 @@ WrokerManagerHUD* HUDManager::newIcon() {
 }
 
 void HUDManager::UpdateWorkerManager(WrokerManager _wm, bool _isPersonal, HandyManType _hmt) {
-    eng::Log::info("HUDUPDATE");
+    eng::Log::debug("HUDUPDATE");
     if (onStrip(_wm) || (_isPersonal && IsThereAnyPersonalTasks())) return;
     WrokerManagerHUD* icon = newIcon();
     if (!icon) return;

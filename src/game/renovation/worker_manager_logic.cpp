@@ -115,9 +115,9 @@ void WorkerManagerLogic::hireManager() {
     PlayerDataWarehouse* wallet = PlayerDataWarehouse::Instance();
     CurrentActiveHouses* panel = CurrentActiveHouses::Instance();
     if (!wallet || !panel) return;
-    eng::Log::info("Pucrhase");
+    eng::Log::debug("Pucrhase");
     if (wallet->gems < price) {
-        eng::Log::info("Pucrhase no gems");
+        eng::Log::debug("Pucrhase no gems");
         eng::SetActiveSelf(noGemsPopup.get(), true);
         closeScreen();
         return;

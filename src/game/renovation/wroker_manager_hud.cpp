@@ -105,7 +105,7 @@ void WrokerManagerHUD::FillValues(eng::Picture _workerManagerSprite, eng::Pictur
     StopTimer = false;
     isPersonal = _isPersonal;
     isManager = _isManager;
-    eng::Log::info("HUD FillValues");
+    eng::Log::debug("HUD FillValues");
     if (isManager) {
         eng::SetActiveSelf(timerBackground.get(), false);
         if (timerText) timerText->setEnabled(false);
