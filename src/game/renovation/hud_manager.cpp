@@ -7,6 +7,7 @@
 #include "engine/ui/text.hpp"
 #include "engine/world.hpp"
 #include "game/profile/playfab_manager.hpp"
+#include "game/renovation/crew_prices.hpp"
 #include "game/renovation/current_active_houses.hpp"
 #include "game/renovation/wroker_manager_hud.hpp"
 #include "platform/web/picture_store.hpp"
@@ -18,8 +19,6 @@ namespace {
 eng::Ref<HUDManager> instance;
 
 using WM = WrokerManager;
-
-bool isManager(WM k) { return static_cast<int>(k) >= static_cast<int>(WM::projectmanager); }
 
 // The managers that come along with a crew, in the order they join it.
 std::vector<WM> managersOf(WM crew) {
@@ -106,7 +105,7 @@ void HUDManager::UpdateWorkerManager(WrokerManager _wm, bool _isPersonal, HandyM
         icon->FillValues(handymanSprite, eng::Picture(), _wm, false, false, _hmt);
         return;
     }
-    if (isManager(_wm)) {
+    if (IsManagerKind(_wm)) {
         fillManager(*icon, _wm);
         return;
     }
@@ -163,7 +162,7 @@ void HUDManager::HouseSwitchUpdate(SharedWorkerManagerMap hires) {
 
     for (auto& [kind, on] : *hires) {
         if (!on || kind == WM::handyman) continue;
-        if (isManager(kind) || timerOf(kind) > 0) UpdateWorkerManager(kind, false, HandyManType::none);
+        if (IsManagerKind(kind) || timerOf(kind) > 0) UpdateWorkerManager(kind, false, HandyManType::none);
     }
 
     // One personal icon at most: the first spec at work with no crew of its own.
