@@ -59,10 +59,13 @@ void OfferHUD::DelayedEnter() {
     // rental clock; until it is there the banner stays out for houses listed for rent.
     if (listedForRent(houseId)) return;
     if (buyerImage) buyerImage->sprite = buyerSpriteHolder;
-    const float millions = offerPrice / 1000000.0f;
-    if (offerPriceText)
-        offerPriceText->text = millions >= 1 ? eng::formatMillionsM(millions) : eng::formatN0(static_cast<int32_t>(offerPrice));
+    if (offerPriceText) offerPriceText->text = PriceText(offerPrice);
     slide(object(), true);
+}
+
+std::string OfferHUD::PriceText(float price) {
+    const float millions = price / 1000000.0f;
+    return millions >= 1 ? eng::formatMillionsM(millions) : eng::formatN0(static_cast<int32_t>(price));
 }
 
 void OfferHUD::CloseButton() { slide(object(), false); }

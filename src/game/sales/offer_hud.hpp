@@ -40,6 +40,8 @@ public:
     void SwitchValues(std::string _houseId, std::string _buyerImageName, int32_t _offerPrice,
                       OfferAttributesLogic* _reference);
     void DelayedEnter();
+    // A sale price as the banner reads it: millions with one decimal and "M", else in full.
+    static std::string PriceText(float price);
     // Slides the banner out (the tall-screen layout has its own pair of parameters).
     void CloseButton();
 
