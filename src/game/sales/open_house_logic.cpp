@@ -159,6 +159,16 @@ void OpenHouseLogic::ShowOffers() {
     if (auto* banner = OfferHUD::Instance()) eng::SetActiveSelf(&banner->object(), true);
 }
 
+void OpenHouseLogic::FixUpgradeRequestReset() {
+    static constexpr const char* kNames[6] = {"fixPaint", "fixFlooring", "fixBathroom",
+                                              "fixKitchen", "fixRoof", "fixCurb"};
+    for (const auto& [request, open] : *BuyerFixesUpgradesDic) {
+        auto i = static_cast<size_t>(request);
+        eng::Log::debug(std::string("HELLLLE ") + (i < 6 ? kNames[i] : "?") + " " + (open ? "True" : "False"));
+    }
+    BuyerFixesUpgradesDic->clear();
+}
+
 void OpenHouseLogic::OnEnable() {
     if (!isOfferShowed) {
         object().SetActive(false);
@@ -191,6 +201,8 @@ void OpenHouseLogic::describe(eng::Describe<OpenHouseLogic>& d) {
     d.field("closeButton", &OpenHouseLogic::closeButton);
     d.field("currentHouseIndex", &OpenHouseLogic::currentHouseIndex);
     d.field("isOfferShowed", &OpenHouseLogic::isOfferShowed);
+    d.field("OfferTemplate", &OpenHouseLogic::OfferTemplate);
+    d.field("OfferParent", &OpenHouseLogic::OfferParent);
     d.method("Init", &OpenHouseLogic::Init);
     d.method("ResetBuyerImages", &OpenHouseLogic::ResetBuyerImages);
     d.method("ResetOfferIndex", &OpenHouseLogic::ResetOfferIndex);
@@ -198,6 +210,7 @@ void OpenHouseLogic::describe(eng::Describe<OpenHouseLogic>& d) {
     d.method("UpdateOfferHUD", &OpenHouseLogic::UpdateOfferHUD);
     d.method("ClearOffers", &OpenHouseLogic::ClearOffers);
     d.method("ShowOffers", &OpenHouseLogic::ShowOffers);
+    d.method("FixUpgradeRequestReset", &OpenHouseLogic::FixUpgradeRequestReset);
 }
 
 ENG_COMPONENT(OpenHouseLogic);

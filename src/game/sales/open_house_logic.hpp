@@ -25,6 +25,8 @@ public:
     eng::Ref<eng::Object> closeButton;
     int32_t currentHouseIndex = 0;
     bool isOfferShowed = true;
+    eng::Ref<eng::Object> OfferTemplate;  // scene references kept on the screen
+    eng::Ref<eng::Object> OfferParent;
 
     void Init();
     void ResetBuyerImages();
@@ -42,6 +44,8 @@ public:
     void UpdateOfferHUD();
     void ClearOffers(bool forceClose);
     void ShowOffers();
+    // Logs and empties the requests of the buyer being generated.
+    void FixUpgradeRequestReset();
 
     // While the screen is open every house's clock stands still.
     void OnEnable() override;
