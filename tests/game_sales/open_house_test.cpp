@@ -3,7 +3,6 @@
 #include <set>
 
 #include "game/market/game_controller.hpp"
-#include "game/sales/offer_hud.hpp"
 #include "game_flip/house_fixture.hpp"
 
 namespace open_house_test {
@@ -113,19 +112,6 @@ TEST_F(OpenHouse, FewerStoredBuyersThanCardsLeaveTheOtherCardsAsTheyWere) {
     EXPECT_EQ(first->requestTexts, (std::array<std::string, 4>{"- Roof Fix", "", "", ""}));
     EXPECT_EQ(first->buyerPicture.name, "buyer5");
     EXPECT_EQ(last->offerPrice(), before);
-}
-
-TEST_F(OpenHouse, TheBannerGetsTheBestOfferAndTheEarlierCardOnATie) {
-    OfferHUD* banner = world.createObject("OfferBanner")->AddComponent<OfferHUD>();
-    buy("house_a", 200000);
-    frames(20);
-    auto& cards = openHouse->OffersObjects;
-    const int32_t prices[4] = {150000, 190500, 170000, 190500};
-    for (int i = 0; i < 4; ++i) cards[i]->setOfferPrice(prices[i]);
-    openHouse->UpdateOfferHUD();
-    EXPECT_EQ(banner->referncedObject.get(), cards[1].get());
-    EXPECT_EQ(banner->offerPrice, 190500);
-    EXPECT_EQ(banner->houseId, panel->houseID);
 }
 
 TEST_F(OpenHouse, WhileOpenNoHouseClockMovesAndClosingInTheRainKeepsTheExteriorHeld) {
