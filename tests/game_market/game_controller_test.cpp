@@ -14,6 +14,7 @@
 #include "game/market/houses_holder_manager.hpp"
 #include "game/market/in_game_values_holder.hpp"
 #include "game/renovation/current_active_houses.hpp"
+#include "game/sales/portfolio_logic.hpp"
 #include "game/sales/transaction_logic.hpp"
 #include "game_profile/game_world.hpp"
 
@@ -84,6 +85,16 @@ struct Scene {
         e->shortsaleBanner = hidden(o, "shortsale");
         return e;
     }
+    // The portfolio's list with its template row and total labels.
+    void addPortfolio() {
+        portfolioLogic = portfolio->AddComponent<game::PortfolioLogic>();
+        recordParent = w.createObject("Records", portfolio);
+        recordTemplate = w.createObject("Record", recordParent);
+        auto* row = recordTemplate->AddComponent<game::TransactionLogic>();
+        row->isTemplate = true;
+        row->profitText = label(recordTemplate, "profit");
+        for (auto** t : {&totalBuy, &totalRepairs, &totalSale, &totalProfit}) *t = label(portfolio, "total");
+    }
     // The controller wakes and starts last, as the scene's last object would.
     GameController* start() {
         eng::Object* o = w.createObject("GameController");
@@ -97,6 +108,12 @@ struct Scene {
         gc->houseBaseParent = houseParent;
         gc->currentActiveHouse = panelObject;
         gc->portfolioScreen = portfolio;
+        gc->recordObject = recordTemplate;
+        gc->recordObjectParent = recordParent;
+        gc->totalBuyPriceText = totalBuy;
+        gc->totalRepairsText = totalRepairs;
+        gc->totalSalePriceText = totalSale;
+        gc->totalProfitText = totalProfit;
         gc->cam = cam;
         gc->soldSign = soldSign;
         gc->rentedSign = rentedSign;
@@ -115,6 +132,9 @@ struct Scene {
     eng::Object *panelObject, *houseParent, *houseBase, *listing, *loading, *defaultBG, *cam, *soldSign, *rentedSign,
         *portfolio, *rateUs, *noGems, *noMoney, *miniLoading;
     game::CurrentActiveHouses* panel;
+    game::PortfolioLogic* portfolioLogic = nullptr;
+    eng::Object *recordParent = nullptr, *recordTemplate = nullptr;
+    eng::Text *totalBuy = nullptr, *totalRepairs = nullptr, *totalSale = nullptr, *totalProfit = nullptr;
     eng::GrayscaleEffect* gray;
     eng::Animator *cashAnim, *gemAnim;
     GameController* gc = nullptr;
@@ -279,6 +299,48 @@ TEST(GameController, ABrokePlayerGetsTheCheapestNormalHouseAsADistressSale) {
             EXPECT_EQ(cheapest->shortsaleBanner->activeSelf(), c.status == game::houseValueStatus::shortSale);
             EXPECT_EQ(cheapest->foreclosureBanner->activeSelf(), c.status == game::houseValueStatus::foreClosure);
         }
+    }
+}
+
+// Three stored sales, with scene references, a member no reader knows and no totals: the rows
+// and totals come from the lists alone; "SoldHouses" is resent only when the wallet asks.
+TEST(GameController, TheStoredPortfolioIsRebuiltIntoRowsAndTotals) {
+    for (bool kick : {true, false}) {
+        GameWorld g(kick ? "gc-portfolio-kick" : "gc-portfolio");
+        g.signInByDevice();
+        g.ask("UpdateUserData",
+              {{"data",
+                {{"p", R"({"recordObject":{"instanceID":4242},"totalProfit":999,"address":["1 Elm St","2 Oak Ave",)"
+                       R"("3 Pine Rd"],"buyPrices":[200000,100000,50000],"repairs":[60000,80000,1000],)"
+                       R"("sellPrices":[300000,150000,40000],"rentLogic":{},"somethingNew":[1,2]})"}}}});
+        g.wallet->kickLeaderboard = kick;
+        Scene s(g);
+        s.addPortfolio();
+        s.start();
+        ASSERT_TRUE(g.runUntil([&] { return s.totalProfit->text != ""; })) << kick;
+        const auto rows = s.recordParent->GetComponentsInChildren<game::TransactionLogic>(false);
+        ASSERT_EQ(rows.size(), 3u);
+        EXPECT_EQ(rows[2]->address, "3 Pine Rd");
+        EXPECT_EQ(rows[2]->profitText->text, "-11,000");
+        EXPECT_EQ(rows[2]->profitText->color, eng::Color::rgb255(251, 13, 27));
+        EXPECT_EQ(rows[0]->profitText->color, eng::Color::rgb255(55, 149, 55));
+        EXPECT_EQ(s.portfolioLogic->totalProfit, 40000 - 30000 - 11000);
+        EXPECT_EQ(s.totalBuy->text, "350,000");
+        EXPECT_EQ(s.totalRepairs->text, "141,000");
+        EXPECT_EQ(s.totalSale->text, "490,000");
+        EXPECT_EQ(s.totalProfit->text, "-1,000");
+        EXPECT_EQ(s.totalProfit->color, eng::Color::rgb255(251, 13, 27));
+        EXPECT_EQ(s.portfolioLogic->recordObject.get(), s.recordTemplate);
+        EXPECT_FALSE(g.wallet->kickLeaderboard);
+        g.settle();
+        const auto stats = g.client.of("UpdatePlayerStatistics");
+        if (kick) {
+            ASSERT_EQ(stats.size(), 1u);
+            EXPECT_EQ(stats[0].args, (plat::Json{{"statisticName", "SoldHouses"}, {"statisticValue", 3}}));
+        } else {
+            EXPECT_TRUE(stats.empty());
+        }
+        EXPECT_TRUE(g.client.of("UpdateUserData").empty());  // a rebuild stores nothing
     }
 }
 

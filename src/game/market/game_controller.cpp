@@ -28,6 +28,7 @@
 #include "game/profile/player_data_warehouse.hpp"
 #include "game/renovation/current_active_houses.hpp"
 #include "game/renovation/worker_highlight_handler.hpp"
+#include "game/sales/portfolio_logic.hpp"
 #include "game/sales/transaction_logic.hpp"
 #include "game/services/ads_m.hpp"
 
@@ -121,9 +122,7 @@ void GameController::GetUserDataSuccess(const eng::Json& reply) {
                     houseKeys.push_back(key);
                     restoreHouse(key, value, textMember(record, "LastUpdated"));
                     break;
-                case PlayerDataKind::Portfolio:
-                    eng::Log::debug("portfolio");
-                    break;
+                case PlayerDataKind::Portfolio: loadPortfolio(value); break;
                 case PlayerDataKind::PaidPurchase: readPaidPurchase(value); break;
                 case PlayerDataKind::Other: break;
             }
@@ -131,6 +130,25 @@ void GameController::GetUserDataSuccess(const eng::Json& reply) {
     }
     dropPaidPurchaseIfMade(houseKeys);
     after(kBeginDelay, [this] { BeginGameScene(); }, "BeginGameScene");
+}
+
+void GameController::loadPortfolio(const std::string& value) {
+    eng::Log::debug("portfolio");
+    PortfolioLogic* portfolio = portfolioScreen ? portfolioScreen->GetComponentInChildren<PortfolioLogic>(true) : nullptr;
+    if (!portfolio) portfolio = PortfolioLogic::Instance();
+    if (!portfolio) return;
+    std::string error;
+    if (!portfolio->LoadStoredText(value, &error)) {
+        eng::Log::error("Stored portfolio unreadable: " + error);
+        return;
+    }
+    portfolio->recordObject = recordObject;
+    portfolio->recordObjectParent = recordObjectParent;
+    portfolio->totalBuyPriceText = totalBuyPriceText;
+    portfolio->totalRepairsText = totalRepairsText;
+    portfolio->totalSalePriceText = totalSalePriceText;
+    portfolio->totalProfitText = totalProfitText;
+    portfolio->Refresh();
 }
 
 void GameController::GetUserDataFailed(const std::string& errorText) {

@@ -247,6 +247,8 @@ private:
     void customPurchase(CurrencyType currency, int32_t cost, std::function<void()> callback,
                         PurchaseRefused onError);
     void readPaidPurchase(const std::string& value);
+    // The stored portfolio into the portfolio screen, rows and totals rebuilt.
+    void loadPortfolio(const std::string& value);
     void dropPaidPurchaseIfMade(const std::vector<std::string>& houseKeys);
     // A purchase paid in an earlier run and not yet a house asks for its purpose again.
     void resumePaidPurchase();

@@ -23,6 +23,10 @@ public:
     eng::Ref<eng::Text> addressText, buyPriceText, repairsText, sellPriceText, profitText;
     eng::Ref<eng::Object> portfolioScreen;
 
+    // Shows one sale and adds it to the portfolio's totals (stored there with upload).
+    void FillValue(const std::string& _address, int32_t _buyPrice, int32_t _repairs, int32_t _sellPrice,
+                   bool _uploadToPlayfab);
+
     static void describe(eng::Describe<TransactionLogic>& d) {
         d.field("address", &TransactionLogic::address);
         d.field("buyPrice", &TransactionLogic::buyPrice);
@@ -36,6 +40,7 @@ public:
         d.field("sellPriceText", &TransactionLogic::sellPriceText);
         d.field("profitText", &TransactionLogic::profitText);
         d.field("portfolioScreen", &TransactionLogic::portfolioScreen);
+        d.method("FillValue", &TransactionLogic::FillValue);
     }
 };
 
