@@ -1,6 +1,13 @@
 #include "game/sales/offer_attributes_logic.hpp"
 
+#include "engine/prefs.hpp"
+#include "game/flip/house_base_value_holder.hpp"
+#include "game/market/game_controller.hpp"
 #include "game/renovation/current_active_houses.hpp"
+#include "game/renovation/hud_manager.hpp"
+#include "game/renovation/workshop_specs.hpp"
+#include "game/rental/local_notification_manager.hpp"
+#include "game/ui/sounds_controller.hpp"
 #include "game/sales/open_house_logic.hpp"
 
 namespace game {
@@ -27,13 +34,48 @@ void OfferAttributesLogic::FillOfferValues(std::string _houseId, eng::Picture _b
 
 void OfferAttributesLogic::UpdateChangedValues(int32_t _houseIndex) {}
 
+void OfferAttributesLogic::Cleanup() {
+    if (auto* notes = LocalNotificationManager::Instance()) {
+        for (const auto& spec : kWorkshopSpecs) {
+            notes->CancelNotification(spec.fixDone);
+            notes->CancelNotification(spec.upgradeDone);
+        }
+        for (const char* text : {"You have a new offer!", "The value of your house went up!",
+                                 "Time is up! come back and accept an offer."})
+            notes->CancelNotification(text);
+    }
+    auto* panel = CurrentActiveHouses::Instance();
+    if (HouseBaseValueHolder* r = panel ? panel->currentHouseBaseValueHolderScript.get() : nullptr) {
+        r->bathroomPause = r->flooringPause = r->kitchenPause = r->WorkshopExteriorPause = true;
+        r->startPaintTimer = r->startFlooringTimer = r->startBathroomTimer = false;
+        r->startKitchenTimer = r->startRoofTimer = r->startCurbTimer = false;
+        r->paintTimer = r->flooringTimer = r->bathroomTimer = r->kitchenTimer = r->roofTimer = r->curbTimer = 0;
+    }
+    if (auto* gc = GameController::Instance()) {
+        if (gc->isRaining || gc->isBathroomDelay || gc->isKitchenDelay || gc->isFlooringDelay) {
+            eng::Prefs::SetInt("delay", 0);
+            eng::Prefs::SetFloat("rainTimer", -1);
+            gc->DeactivateRain();
+        }
+        if (gc->isFallingLeaves) gc->DeactivateFallingLeaves();
+    }
+    if (auto* sounds = SoundsController::Instance()) sounds->ConstructionStop();
+    eng::SetActiveSelf(miniLoading.get(), false);
+    if (auto* hud = HUDManager::Instance()) {
+        if (hud->IsThereAnyPersonalTasks() && panel) panel->isPersonalTaskActive = false;
+        hud->CleanCurrentHouseHUD();
+    }
+}
+
 void OfferAttributesLogic::describe(eng::Describe<OfferAttributesLogic>& d) {
     d.field("_realOfferPrice", &OfferAttributesLogic::_realOfferPrice);
     d.field("BuyerFixesUpgradesDic", &OfferAttributesLogic::BuyerFixesUpgradesDic);
     d.field("houseId", &OfferAttributesLogic::houseId);
     d.field("houseIndex", &OfferAttributesLogic::houseIndex);
     d.field("buyerImageName", &OfferAttributesLogic::buyerImageName);
+    d.field("miniLoading", &OfferAttributesLogic::miniLoading);
     d.method("UpdateChangedValues", &OfferAttributesLogic::UpdateChangedValues);
+    d.method("Cleanup", &OfferAttributesLogic::Cleanup);
 }
 
 ENG_COMPONENT(OfferAttributesLogic);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/component.hpp"
+#include "engine/object.hpp"
 #include "engine/picture.hpp"
 #include "game/flip/house_base_value_holder.hpp"
 
@@ -28,6 +29,12 @@ public:
                          SharedRequestMap _buyerFixesUpgradesDic, int32_t _housIndex, std::string _buyerImageName,
                          std::string _request1, std::string _request2, std::string _request3, std::string _request4);
     void UpdateChangedValues(int32_t _houseIndex);
+
+    eng::Ref<eng::Object> miniLoading;
+
+    // Stops everything still running on the current house once it is sold or let: its
+    // notifications, spec timers, delay, construction sound and renovation icons.
+    void Cleanup();
 
     static void describe(eng::Describe<OfferAttributesLogic>& d);
 };
