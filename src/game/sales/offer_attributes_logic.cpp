@@ -3,6 +3,10 @@
 #include "engine/prefs.hpp"
 #include "game/flip/house_base_value_holder.hpp"
 #include "game/market/game_controller.hpp"
+#include "engine/format.hpp"
+#include "engine/ui/image.hpp"
+#include "engine/ui/text.hpp"
+#include "game/flip/house_services.hpp"
 #include "game/renovation/current_active_houses.hpp"
 #include "game/renovation/hud_manager.hpp"
 #include "game/renovation/workshop_specs.hpp"
@@ -11,6 +15,26 @@
 #include "game/sales/open_house_logic.hpp"
 
 namespace game {
+
+namespace svc = house_services;
+
+namespace {
+// The request a label's text stands for: the map keeps its keys sorted, the labels keep
+// the order the requests were drawn in.
+bool requestOfText(const std::string& text, BuyerRequest& out) {
+    static const std::pair<const char*, BuyerRequest> kWords[] = {
+        {"Paint", BuyerRequest::fixPaint},     {"Floor", BuyerRequest::fixFlooring},
+        {"Bathroom", BuyerRequest::fixBathroom}, {"Kitchen", BuyerRequest::fixKitchen},
+        {"Roof", BuyerRequest::fixRoof},       {"Curb", BuyerRequest::fixCurb},
+    };
+    for (const auto& [word, request] : kWords)
+        if (text.rfind(std::string("- ") + word, 0) == 0) {
+            out = request;
+            return true;
+        }
+    return false;
+}
+}  // namespace
 
 void OfferAttributesLogic::FillOfferValues(std::string _houseId, eng::Picture _buyerImage, int32_t _offerPrice,
                                            SharedRequestMap _buyerFixesUpgradesDic, int32_t _housIndex,
@@ -22,7 +46,10 @@ void OfferAttributesLogic::FillOfferValues(std::string _houseId, eng::Picture _b
     auto* panel = CurrentActiveHouses::Instance();
     if (panel && _housIndex != panel->currentHouseIndex) return;
     _realOfferPrice = _offerPrice;
+    drawPrice();
     requestTexts = {std::move(_request1), std::move(_request2), std::move(_request3), std::move(_request4)};
+    eng::Text* labels[4] = {request1.get(), request2.get(), request3.get(), request4.get()};
+    for (int i = 0; i < 4; ++i) svc::SetText(labels[i], requestTexts[i]);
     BuyerFixesUpgradesDic = _buyerFixesUpgradesDic;
     buyerImageName = std::move(_buyerImageName);
     // The picture is found by name, so a restored house shows its buyers again.
@@ -30,9 +57,28 @@ void OfferAttributesLogic::FillOfferValues(std::string _houseId, eng::Picture _b
     if (auto* oh = OpenHouseLogic::Instance())
         for (auto& p : oh->BuyersImages)
             if (p.name == buyerImageName) buyerPicture = p;
+    svc::SetPicture(buyerImage.get(), buyerPicture);
+    colourRequests();
 }
 
-void OfferAttributesLogic::UpdateChangedValues(int32_t _houseIndex) {}
+void OfferAttributesLogic::UpdateChangedValues(int32_t) {
+    drawPrice();
+    colourRequests();
+    if (auto* oh = OpenHouseLogic::Instance()) oh->UpdateOfferHUD();
+}
+
+void OfferAttributesLogic::drawPrice() { svc::SetText(offerPriceText.get(), eng::formatN0(_realOfferPrice)); }
+
+void OfferAttributesLogic::colourRequests() {
+    eng::Text* labels[4] = {request1.get(), request2.get(), request3.get(), request4.get()};
+    for (int i = 0; i < 4; ++i) {
+        BuyerRequest request;
+        if (!requestOfText(requestTexts[i], request)) continue;
+        auto it = BuyerFixesUpgradesDic->find(request);
+        if (it == BuyerFixesUpgradesDic->end()) continue;
+        svc::SetTextColor(labels[i], it->second ? eng::Color::rgb255(61, 62, 60) : eng::Color::rgb255(91, 182, 55));
+    }
+}
 
 void OfferAttributesLogic::Cleanup() {
     if (auto* notes = LocalNotificationManager::Instance()) {
@@ -74,6 +120,13 @@ void OfferAttributesLogic::describe(eng::Describe<OfferAttributesLogic>& d) {
     d.field("houseIndex", &OfferAttributesLogic::houseIndex);
     d.field("buyerImageName", &OfferAttributesLogic::buyerImageName);
     d.field("miniLoading", &OfferAttributesLogic::miniLoading);
+    d.field("isTemplate", &OfferAttributesLogic::isTemplate);
+    d.field("buyerImage", &OfferAttributesLogic::buyerImage);
+    d.field("offerPriceText", &OfferAttributesLogic::offerPriceText);
+    d.field("request1", &OfferAttributesLogic::request1);
+    d.field("request2", &OfferAttributesLogic::request2);
+    d.field("request3", &OfferAttributesLogic::request3);
+    d.field("request4", &OfferAttributesLogic::request4);
     d.method("UpdateChangedValues", &OfferAttributesLogic::UpdateChangedValues);
     d.method("Cleanup", &OfferAttributesLogic::Cleanup);
 }

@@ -9,6 +9,11 @@
 #include "engine/picture.hpp"
 #include "game/flip/house_base_value_holder.hpp"
 
+namespace eng {
+struct Image;
+struct Text;
+}  // namespace eng
+
 namespace game {
 
 class OfferAttributesLogic : public eng::Component {
@@ -24,10 +29,16 @@ public:
     std::string buyerImageName;
     eng::Picture buyerPicture;
     std::array<std::string, 4> requestTexts;  // what the four request labels read
+    bool isTemplate = false;
+
+    eng::Ref<eng::Image> buyerImage;
+    eng::Ref<eng::Text> offerPriceText;
+    eng::Ref<eng::Text> request1, request2, request3, request4;
 
     void FillOfferValues(std::string _houseId, eng::Picture _buyerImage, int32_t _offerPrice,
                          SharedRequestMap _buyerFixesUpgradesDic, int32_t _housIndex, std::string _buyerImageName,
                          std::string _request1, std::string _request2, std::string _request3, std::string _request4);
+    // Redraws the price and the request colours after a raise, then the best offer.
     void UpdateChangedValues(int32_t _houseIndex);
 
     eng::Ref<eng::Object> miniLoading;
@@ -37,6 +48,10 @@ public:
     void Cleanup();
 
     static void describe(eng::Describe<OfferAttributesLogic>& d);
+
+private:
+    void drawPrice();
+    void colourRequests();
 };
 
 }  // namespace game
