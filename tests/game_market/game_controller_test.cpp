@@ -87,12 +87,14 @@ struct Scene {
     }
     // The portfolio's list with its template row and total labels.
     void addPortfolio() {
+        portfolio->SetActive(false);  // not opened yet, so the portfolio has not woken
         portfolioLogic = portfolio->AddComponent<game::PortfolioLogic>();
         recordParent = w.createObject("Records", portfolio);
         recordTemplate = w.createObject("Record", recordParent);
         auto* row = recordTemplate->AddComponent<game::TransactionLogic>();
         row->isTemplate = true;
         row->profitText = label(recordTemplate, "profit");
+        row->portfolioScreen = portfolio;
         for (auto** t : {&totalBuy, &totalRepairs, &totalSale, &totalProfit}) *t = label(portfolio, "total");
     }
     // The controller wakes and starts last, as the scene's last object would.
@@ -318,7 +320,7 @@ TEST(GameController, TheStoredPortfolioIsRebuiltIntoRowsAndTotals) {
         s.addPortfolio();
         s.start();
         ASSERT_TRUE(g.runUntil([&] { return s.totalProfit->text != ""; })) << kick;
-        const auto rows = s.recordParent->GetComponentsInChildren<game::TransactionLogic>(false);
+        const auto rows = s.recordParent->GetComponentsInChildren<game::TransactionLogic>(true);
         ASSERT_EQ(rows.size(), 3u);
         EXPECT_EQ(rows[2]->address, "3 Pine Rd");
         EXPECT_EQ(rows[2]->profitText->text, "-11,000");

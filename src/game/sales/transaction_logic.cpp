@@ -21,7 +21,10 @@ void TransactionLogic::FillValue(const std::string& _address, int32_t _buyPrice,
     if (repairsText) repairsText->text = eng::formatN0(repairs);
     if (sellPriceText) sellPriceText->text = eng::formatN0(sellPrice);
     if (profitText) profitText->text = eng::formatN0(Profit);
-    if (PortfolioLogic* portfolio = PortfolioLogic::Instance())
+    // The screen may never have been shown yet, so its portfolio may not have woken.
+    PortfolioLogic* portfolio = portfolioScreen ? portfolioScreen->GetComponent<PortfolioLogic>() : nullptr;
+    if (!portfolio) portfolio = PortfolioLogic::Instance();
+    if (portfolio)
         portfolio->UpdateTotals(buyPrice, repairs, sellPrice, Profit, _uploadToPlayfab);
 }
 
