@@ -190,12 +190,24 @@ TEST_F(GameplayScene, TheTopBarShowsWhatABalanceJustChangedBy) {
     EXPECT_FALSE(gems->activeSelf());
 }
 
+TEST_F(GameplayScene, ThePortfolioButtonOpensThePortfolio) {
+    u.world.find("/Gameplay/Canvas/Listing")->SetActive(false);
+    Object* portfolio = u.world.find("/Gameplay/Canvas/Portfolio");
+    ASSERT_NE(portfolio, nullptr);
+    EXPECT_FALSE(portfolio->activeSelf());
+    EXPECT_EQ(u.tap("/Gameplay/Canvas/BottomPanel/PortfolioButton"), "/Gameplay/Canvas/BottomPanel/PortfolioButton");
+    u.advance(1);
+    EXPECT_TRUE(portfolio->activeInHierarchy());
+    EXPECT_EQ(u.tap("/Gameplay/Canvas/Portfolio/Header/BackButton"), "/Gameplay/Canvas/Portfolio/Header/BackButton");
+    EXPECT_FALSE(portfolio->activeSelf());
+}
+
 TEST_F(GameplayScene, ButtonsOfScreensStillToComeSaySo) {
     u.world.find("/Gameplay/Canvas/Listing")->SetActive(false);
     Object* notice = u.world.find("/Gameplay/Canvas/Notice");
     ASSERT_NE(notice, nullptr);
     EXPECT_FALSE(notice->activeSelf());
-    for (const char* b : {"PortfolioButton", "IncomeButton", "LeaderboardButton"}) {
+    for (const char* b : {"IncomeButton", "LeaderboardButton"}) {
         SCOPED_TRACE(b);
         const std::string path = std::string("/Gameplay/Canvas/BottomPanel/") + b;
         EXPECT_EQ(u.tap(path), path);
