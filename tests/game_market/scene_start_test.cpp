@@ -37,6 +37,12 @@ struct StartScene : MarketScene {
         ads = w.createObject("Ads")->AddComponent<AdsM>();
         w.frame(1.0 / 30);
     }
+    // The scene begins 3 s after the player data arrives, and the backend's reply takes real
+    // time: on a busy machine that is later in game time than on an idle one.
+    void begin() {
+        ASSERT_TRUE(g.runUntil([&] { return g.logged("beginGameScene"); }));
+        g.runFor(0.1);
+    }
     Ads& networks() { return Ads::of(w); }
     LeaderboardEntry& shown(int i) { return *board->entries[static_cast<size_t>(i)]; }
 
@@ -50,7 +56,7 @@ TEST(SceneStart, TheLeaderboardIsFilledFromTheWalletsListsWhenTheSceneBegins) {
     s.g.wallet->currentPlayerGlobalLeaderboard = {row("Ann Lee", 1, 5000)};
     s.g.runFor(2.5);
     EXPECT_FALSE(s.shown(0).object().activeSelf());
-    s.g.runFor(1.0);
+    s.begin();
     EXPECT_TRUE(s.shown(0).object().activeSelf());
     EXPECT_EQ(s.shown(0).totalProfitText->text, "900,000");
     EXPECT_FALSE(s.shown(0).isMe);
@@ -59,7 +65,7 @@ TEST(SceneStart, TheLeaderboardIsFilledFromTheWalletsListsWhenTheSceneBegins) {
 
 TEST(SceneStart, ARefreshFetchEndsWithTheLeaderboardRebuilt) {
     StartScene s("start-refresh");
-    s.g.runFor(3.5);
+    s.begin();
     s.g.ask("UpdatePlayerStatistics", {{"statisticName", "Profit"}, {"statisticValue", 5000}});
     s.shown(0).FillValues("Stale one", 0, 0, "", 1, false, "");
     s.board->index = 1;
@@ -76,7 +82,7 @@ TEST(SceneStart, TheFirstGameStartAsksForABannerOnlyAndLaterOnesForAFullScreenAd
     for (const bool earlierStart : {false, true}) {
         StartScene s(earlierStart ? "start-ads-again" : "start-ads-first");
         if (earlierStart) eng::Prefs::SetInt("AFT", 1);
-        s.g.runFor(3.5);
+        s.begin();
         EXPECT_EQ(s.networks().count(Ads::Kind::Banner), 1) << earlierStart;
         EXPECT_EQ(s.networks().count(Ads::Kind::Video), earlierStart ? 1 : 0);
         EXPECT_EQ(s.g.logged("Show video"), earlierStart);
@@ -87,7 +93,7 @@ TEST(SceneStart, TheFirstGameStartAsksForABannerOnlyAndLaterOnesForAFullScreenAd
 
 TEST(SceneStart, AnInterstitialThatCannotLoadIsOnlyLoggedInALaterFrame) {
     StartScene s("start-ads-banner-network");
-    s.g.runFor(3.5);
+    s.begin();
     s.ads->selectedAdNetwork = AdNetwork::banner;
     const std::string failed = std::string("HandleFailedToReceiveAd event received with message: ") + Ads::kNoNetwork;
     s.ads->RequestInterstitial();
@@ -103,7 +109,7 @@ TEST(SceneStart, NoBannerIsMadeWhileAFullScreenIsOpenUntilItCloses) {
     eng::Object* screen = s.hidden(s.canvas, "FullScreen");
     screen->AddComponent<ScreenHelper>();
     screen->SetActive(true);
-    s.g.runFor(3.5);
+    s.begin();
     EXPECT_EQ(s.networks().count(Ads::Kind::Banner), 0);
     EXPECT_FALSE(AdsM::BannerShown());
     screen->SetActive(false);
@@ -116,7 +122,7 @@ TEST(SceneStart, MarkedObjectsHideWhileTheBannerIsUp) {
     StartScene s("start-ads-hide");
     eng::Object* before = s.w.createObject("Before", s.canvas);
     before->AddComponent<HideDuringBanner>();
-    s.g.runFor(3.5);
+    s.begin();
     EXPECT_FALSE(before->activeSelf());
     eng::Object* later = s.w.createObject("Later", s.canvas);
     later->AddComponent<HideDuringBanner>();
