@@ -322,7 +322,13 @@ TEST(Delays, TheLimitGrowsWithThePortfolioProfit) {
     // A house already delayed once takes a second delay only from 1,000,000 of profit on.
     for (const int32_t profit : {0, 999999, 1250000}) {
         DelayScene s("delay-profit");
-        if (profit > 0) s.w.createObject("Portfolio")->AddComponent<PortfolioLogic>()->totalProfit = profit;
+        if (profit > 0) {
+            // The portfolio screen, never shown yet: its component has not woken.
+            eng::Object* screen = s.w.createObject("Portfolio");
+            screen->SetActive(false);
+            screen->AddComponent<PortfolioLogic>()->totalProfit = profit;
+            s.gc->portfolioScreen = screen;
+        }
         HouseBaseValueHolder* h = s.house();
         h->delayCount = 1;
         s.gc->CalculateDelayCountMax();

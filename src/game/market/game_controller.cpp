@@ -132,10 +132,14 @@ void GameController::GetUserDataSuccess(const eng::Json& reply) {
     after(kBeginDelay, [this] { BeginGameScene(); }, "BeginGameScene");
 }
 
+PortfolioLogic* GameController::portfolio() const {
+    PortfolioLogic* found = portfolioScreen ? portfolioScreen->GetComponentInChildren<PortfolioLogic>(true) : nullptr;
+    return found ? found : PortfolioLogic::Instance();
+}
+
 void GameController::loadPortfolio(const std::string& value) {
     eng::Log::debug("portfolio");
-    PortfolioLogic* portfolio = portfolioScreen ? portfolioScreen->GetComponentInChildren<PortfolioLogic>(true) : nullptr;
-    if (!portfolio) portfolio = PortfolioLogic::Instance();
+    PortfolioLogic* portfolio = this->portfolio();
     if (!portfolio) return;
     std::string error;
     if (!portfolio->LoadStoredText(value, &error)) {

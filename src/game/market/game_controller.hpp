@@ -30,6 +30,7 @@ struct BackendError;
 namespace game {
 
 class HouseBaseValueHolder;
+class PortfolioLogic;
 
 class GameController : public eng::Component {
 public:
@@ -249,6 +250,8 @@ private:
     void readPaidPurchase(const std::string& value);
     // The stored portfolio into the portfolio screen, rows and totals rebuilt.
     void loadPortfolio(const std::string& value);
+    // The portfolio, also while its screen has never been shown (its component wakes then).
+    PortfolioLogic* portfolio() const;
     void dropPaidPurchaseIfMade(const std::vector<std::string>& houseKeys);
     // A purchase paid in an earlier run and not yet a house asks for its purpose again.
     void resumePaidPurchase();

@@ -120,7 +120,7 @@ int32_t GameController::DelayCountMaxForProfit(int64_t totalProfit) {
 
 // Until a portfolio exists the player has sold nothing here.
 void GameController::CalculateDelayCountMax() {
-    const PortfolioLogic* portfolio = PortfolioLogic::Instance();
+    const PortfolioLogic* portfolio = this->portfolio();
     delayCountMax = DelayCountMaxForProfit(portfolio ? portfolio->totalProfit : 0);
 }
 
