@@ -46,6 +46,27 @@ void Service::noteSignInFailure(const std::string& scope) {
 namespace {
 std::string accountScope(const std::string& playerId) { return "player:" + playerId; }
 std::string addressScope(const std::string& address) { return "address:" + address; }
+
+// What an e-mail registration brings, each field checked.
+struct Registration {
+    std::string email, username, password;
+};
+
+Registration readRegistration(const ServiceSettings& settings, const Json& args) {
+    const Args a(args);
+    Registration r{a.text("email"), a.text("username"), {}};
+    const auto password = a.find("password");
+    checkEmail(r.email);
+    checkDisplayName(settings, r.username);
+    if (!password || !password->is_string()) invalid("password is required");
+    r.password = password->get<std::string>();
+    checkPassword(settings, r.password);
+    return r;
+}
+
+std::string hashWithSettings(const ServiceSettings& settings, const std::string& password) {
+    return hashPassword(password, settings.passwordHashStrength, settings.passwordOpsLimit, settings.passwordMemLimit);
+}
 }  // namespace
 
 Json Service::loginWithEmail(const Json& args, const Caller& caller) {
@@ -76,22 +97,14 @@ Json Service::loginWithEmail(const Json& args, const Caller& caller) {
 
 Json Service::signUpWithEmail(const Json& args, const Caller&) {
     checkTitle(args);
-    const Args a(args);
-    const std::string email = a.text("email");
-    const std::string username = a.text("username");
-    const auto password = a.find("password");
-    checkEmail(email);
-    checkDisplayName(settings_, username);
-    if (!password || !password->is_string()) invalid("password is required");
-    checkPassword(settings_, password->get<std::string>());
+    const Registration r = readRegistration(settings_, args);
     // Cheap checks first so a taken address costs no hashing.
-    if (store_.playerByEmail(email))
+    if (store_.playerByEmail(r.email))
         throw ServiceError(ErrorCode::EmailAddressNotAvailable, "the e-mail address is taken");
     NewPlayer fresh;
-    fresh.email = email;
-    fresh.displayName = username;
-    fresh.passwordHash = hashPassword(password->get<std::string>(), settings_.passwordHashStrength,
-                                      settings_.passwordOpsLimit, settings_.passwordMemLimit);
+    fresh.email = r.email;
+    fresh.displayName = r.username;
+    fresh.passwordHash = hashWithSettings(settings_, r.password);
     bool created = false;
     const PlayerRecord player = createAccount(fresh, created);
     return signInReply(player, created);
@@ -100,29 +113,21 @@ Json Service::signUpWithEmail(const Json& args, const Caller&) {
 // Registration of a player who is signed in already (by device, say): the same account gets
 // the e-mail sign-in, so nothing it has is left behind on another account.
 Json Service::addUsernamePassword(const Json& args, const Caller& caller) {
-    const Args a(args);
-    const std::string email = a.text("email");
-    const std::string username = a.text("username");
-    const auto password = a.find("password");
-    checkEmail(email);
-    checkDisplayName(settings_, username);
-    if (!password || !password->is_string()) invalid("password is required");
-    checkPassword(settings_, password->get<std::string>());
+    const Registration r = readRegistration(settings_, args);
     // A taken address first, the account's own included: the sign-up screen shows that one.
-    if (store_.playerByEmail(email))
+    if (store_.playerByEmail(r.email))
         throw ServiceError(ErrorCode::EmailAddressNotAvailable, "the e-mail address is taken");
     const auto me = store_.playerById(caller.playerId);
     if (me && !me->email.empty())
         throw ServiceError(ErrorCode::AccountHasEmail, "this account already signs in with an e-mail address");
-    const std::string hash = hashPassword(password->get<std::string>(), settings_.passwordHashStrength,
-                                          settings_.passwordOpsLimit, settings_.passwordMemLimit);
-    switch (store_.addEmailSignIn(caller.playerId, email, hash, username)) {
+    const std::string hash = hashWithSettings(settings_, r.password);
+    switch (store_.addEmailSignIn(caller.playerId, r.email, hash, r.username)) {
         case Conflict::None: break;
         case Conflict::DisplayName: throw ServiceError(ErrorCode::NameNotAvailable, "the name is taken");
         default: throw ServiceError(ErrorCode::EmailAddressNotAvailable, "the e-mail address is taken");
     }
     log("e-mail sign-in added to " + caller.playerId);
-    return Json{{"Username", username}};
+    return Json{{"Username", r.username}};
 }
 
 Json Service::forgotPassword(const Json& args, const Caller&) {
@@ -156,8 +161,7 @@ Json Service::resetPassword(const Json& args, const Caller&) {
     const auto player = store_.takeRecoveryToken(tokenDigest(token), clock_());
     if (!player) throw ServiceError(ErrorCode::InvalidRecoveryToken, "the recovery code is unknown or expired");
     // Ends every session: whoever knew the old password is signed out too.
-    store_.setPasswordHash(*player, hashPassword(password->get<std::string>(), settings_.passwordHashStrength,
-                                                 settings_.passwordOpsLimit, settings_.passwordMemLimit));
+    store_.setPasswordHash(*player, hashWithSettings(settings_, password->get<std::string>()));
     store_.clearSignInFailures(accountScope(*player));
     return Json::object();
 }
