@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
+#include <optional>
 #include <string_view>
 #include <type_traits>
 #include <typeinfo>
@@ -139,6 +140,22 @@ template <class T>
 const TypeOps& opsFor();
 
 inline std::string jsonKind(const Json& j) { return j.type_name(); }
+
+// Stored text that has to be one JSON object; none (and why, in error) when it is not.
+inline std::optional<Json> parseObject(std::string_view text, std::string* error) {
+    Json j;
+    try {
+        j = Json::parse(text);
+    } catch (const std::exception& e) {
+        if (error) *error = e.what();
+        return std::nullopt;
+    }
+    if (!j.is_object()) {
+        if (error) *error = "expected an object, got " + jsonKind(j);
+        return std::nullopt;
+    }
+    return j;
+}
 double shortestFloat(float v);
 
 template <>

@@ -331,17 +331,9 @@ eng::Json HouseBaseValueHolder::ToStoredJson() const {
 std::string HouseBaseValueHolder::ToStoredText() const { return ToStoredJson().dump(); }
 
 bool HouseBaseValueHolder::OverwriteFromStoredText(std::string_view text, std::string* error) {
-    eng::Json j;
-    try {
-        j = eng::Json::parse(text);
-    } catch (const std::exception& e) {
-        if (error) *error = e.what();
-        return false;
-    }
-    if (!j.is_object()) {
-        if (error) *error = "expected an object, got " + eng::jsonKind(j);
-        return false;
-    }
+    const std::optional<eng::Json> stored = eng::parseObject(text, error);
+    if (!stored) return false;
+    const eng::Json& j = *stored;
     // Read into a scratch record first: a member of the wrong kind must not leave this one
     // half overwritten.
     const eng::TypeInfo& type = eng::typeInfo<HouseBaseValueHolder>();

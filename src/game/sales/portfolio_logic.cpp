@@ -180,17 +180,9 @@ std::string PortfolioLogic::ToStoredText() const {
 }
 
 bool PortfolioLogic::LoadStoredText(std::string_view text, std::string* error) {
-    eng::Json j;
-    try {
-        j = eng::Json::parse(text);
-    } catch (const std::exception& e) {
-        if (error) *error = e.what();
-        return false;
-    }
-    if (!j.is_object()) {
-        if (error) *error = "expected an object, got " + eng::jsonKind(j);
-        return false;
-    }
+    const std::optional<eng::Json> stored = eng::parseObject(text, error);
+    if (!stored) return false;
+    const eng::Json& j = *stored;
     // Only the lists mean anything here; the rest belongs to the running screen.
     PortfolioLogic read;
     eng::Json lists = eng::Json::object();
