@@ -54,6 +54,8 @@ std::vector<PictureJob> pictureCatalog() {
                     [](Canvas& c) { paintRibbon(c, "Foreclosure", hex(0xE5484D)); }});
     jobs.push_back({"badge_shortsale", kRibbonWidth, kRibbonHeight, false,
                     [](Canvas& c) { paintRibbon(c, "Short Sale", hex(0x8E5BD9)); }});
+    jobs.push_back({"trend_up", kTrendSize, kTrendSize, false, [](Canvas& c) { paintTrend(c, true); }});
+    jobs.push_back({"trend_down", kTrendSize, kTrendSize, false, [](Canvas& c) { paintTrend(c, false); }});
     for (const auto& piece : slicedPieces())
         jobs.push_back({piece.key, piece.width, piece.height, false, piece.paint});
     for (const auto& name : backgroundNames())

@@ -64,6 +64,28 @@ void paintArrow(Canvas& canvas, bool next) {
     cairo_restore(cr);
 }
 
+void paintTrend(Canvas& canvas, bool up) {
+    cairo_t* cr = canvas.cr();
+    cairo_save(cr);
+    cairo_scale(cr, canvas.width() / 96.0, canvas.height() / 96.0);
+    const Rgb colour = up ? hex(0x2FB36B) : hex(0xEB5757), line = up ? hex(0x1E8A4F) : hex(0xB03A3A);
+    circle(cr, 48, 48, 44);
+    fillRadial(cr, lighten(colour, 0.35), colour, 38, 34, 56);
+    outline(cr, line, 4);
+    // A thick arrow, its point at the top or the bottom.
+    const double dir = up ? -1 : 1;
+    cairo_move_to(cr, 48, 48 + dir * 30);
+    cairo_line_to(cr, 48 + 24, 48 + dir * 4);
+    cairo_line_to(cr, 48 + 10, 48 + dir * 4);
+    cairo_line_to(cr, 48 + 10, 48 - dir * 28);
+    cairo_line_to(cr, 48 - 10, 48 - dir * 28);
+    cairo_line_to(cr, 48 - 10, 48 + dir * 4);
+    cairo_line_to(cr, 48 - 24, 48 + dir * 4);
+    cairo_close_path(cr);
+    fill(cr, hex(0xFFFFFF));
+    cairo_restore(cr);
+}
+
 void paintSwitch(Canvas& canvas, bool on) {
     cairo_t* cr = canvas.cr();
     cairo_save(cr);

@@ -1,6 +1,6 @@
 #pragma once
-// Whole interface pictures for controls: the round arrow buttons, the toggle switch and the
-// sale-kind ribbons.
+// Whole interface pictures for controls: the round arrow buttons, the toggle switch, the
+// sale-kind ribbons and the marks of a house value going up or down.
 
 #include "canvas.hpp"
 
@@ -11,9 +11,11 @@ inline constexpr int kSwitchWidth = 176;
 inline constexpr int kSwitchHeight = 96;
 inline constexpr int kRibbonWidth = 288;
 inline constexpr int kRibbonHeight = 88;
+inline constexpr int kTrendSize = 96;
 
 void paintArrow(Canvas& canvas, bool next);  // false: pointing back
 void paintSwitch(Canvas& canvas, bool on);
 void paintRibbon(Canvas& canvas, const char* text, Rgb colour);
+void paintTrend(Canvas& canvas, bool up);  // green and pointing up, or red and down
 
 }  // namespace art
