@@ -1,6 +1,7 @@
 #include "game/rental/player_rent_house_logic.hpp"
 
 #include "engine/world.hpp"
+#include "game/flip/house_base_value_holder.hpp"
 
 namespace game {
 
@@ -30,10 +31,19 @@ bool PlayerRentHouseLogic::HasAnyOneRentedThisHouse(const std::string& houseId) 
     }
 }
 
+int32_t PlayerRentHouseLogic::GetRentHousePortfolioTotalProfit() {
+    // No rent is recorded on a rental yet, so each costs what was spent on its house.
+    int64_t profit = 0;
+    for (const HouseBaseValueHolder* house : world().FindObjectsOfType<HouseBaseValueHolder>(true))
+        if (GetRentHouse(house->houseID)) profit -= house->spentNumber;
+    return static_cast<int32_t>(profit);
+}
+
 void PlayerRentHouseLogic::describe(eng::Describe<PlayerRentHouseLogic>& d) {
     d.field("rentHouses", &PlayerRentHouseLogic::rentHouses);
     d.method("IsThisHouseForRent", &PlayerRentHouseLogic::IsThisHouseForRent);
     d.method("HasAnyOneRentedThisHouse", &PlayerRentHouseLogic::HasAnyOneRentedThisHouse);
+    d.method("GetRentHousePortfolioTotalProfit", &PlayerRentHouseLogic::GetRentHousePortfolioTotalProfit);
 }
 
 ENG_COMPONENT(PlayerRentHouseLogic);

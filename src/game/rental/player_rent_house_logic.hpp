@@ -39,6 +39,8 @@ public:
     bool IsThisHouseForRent(const std::string& houseId);
     // The house has had a tenant and is neither waiting for one nor abandoned.
     bool HasAnyOneRentedThisHouse(const std::string& houseId);
+    // Rent earned less what the rentals cost: their price and every repair.
+    int32_t GetRentHousePortfolioTotalProfit();
 
     void Awake() override;
     static void describe(eng::Describe<PlayerRentHouseLogic>& d);
