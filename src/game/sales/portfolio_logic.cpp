@@ -11,6 +11,7 @@
 #include "game/profile/leaderboard_manager.hpp"
 #include "game/profile/player_data_warehouse.hpp"
 #include "game/profile/playfab_manager.hpp"
+#include "game/rental/player_rent_house_logic.hpp"
 #include "game/sales/transaction_logic.hpp"
 
 namespace game {
@@ -126,9 +127,10 @@ void PortfolioLogic::Refresh() {
 void PortfolioLogic::ForceUpdatePortfolioLogic() {
     PlayfabManager* gateway = PlayfabManager::Instance();
     if (!gateway) return;
-    // Rental earnings are not recorded yet, so the sales alone make the profit.
+    PlayerRentHouseLogic* rentals = PlayerRentHouseLogic::Instance();
+    const int32_t profit = (rentals ? rentals->GetRentHousePortfolioTotalProfit() : 0) + totalProfit;
     gateway->UpdatePlayerStatistics(
-        "Profit", totalProfit,
+        "Profit", profit,
         [](const eng::Json&) {
             eng::Log::info("UpdateStatisticsSuccess");
             PlayfabManager* again = PlayfabManager::Instance();
