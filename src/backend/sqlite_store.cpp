@@ -83,6 +83,37 @@ CREATE TABLE IF NOT EXISTS recovery_tokens (
 CREATE TABLE IF NOT EXISTS title_data (key TEXT PRIMARY KEY, value TEXT NOT NULL) WITHOUT ROWID;
 )SQL";
 
+// The bytes of each player's keys and values, kept in step by triggers so the size bound of
+// an update reads one row instead of summing every entry of the player.
+const char* kDataSizeSchema = R"SQL(
+CREATE TABLE IF NOT EXISTS player_data_size (player_id TEXT PRIMARY KEY, bytes INTEGER NOT NULL) WITHOUT ROWID;
+CREATE TRIGGER IF NOT EXISTS player_data_size_insert AFTER INSERT ON player_data BEGIN
+  INSERT INTO player_data_size (player_id, bytes)
+    VALUES (new.player_id, length(CAST(new.key AS BLOB)) + length(CAST(new.value AS BLOB)))
+    ON CONFLICT (player_id) DO UPDATE SET bytes = bytes + excluded.bytes;
+END;
+CREATE TRIGGER IF NOT EXISTS player_data_size_delete AFTER DELETE ON player_data BEGIN
+  UPDATE player_data_size SET bytes = bytes - length(CAST(old.key AS BLOB)) - length(CAST(old.value AS BLOB))
+    WHERE player_id = old.player_id;
+END;
+CREATE TRIGGER IF NOT EXISTS player_data_size_update AFTER UPDATE OF key, value ON player_data BEGIN
+  UPDATE player_data_size SET bytes = bytes - length(CAST(old.key AS BLOB)) - length(CAST(old.value AS BLOB))
+    WHERE player_id = old.player_id;
+  INSERT INTO player_data_size (player_id, bytes)
+    VALUES (new.player_id, length(CAST(new.key AS BLOB)) + length(CAST(new.value AS BLOB)))
+    ON CONFLICT (player_id) DO UPDATE SET bytes = bytes + excluded.bytes;
+END;
+)SQL";
+
+// A database written before the figures existed gets them summed once, in the same step
+// that adds the triggers, so no write falls between the sum and the first trigger.
+const char* kDataSizeBackfill = R"SQL(
+INSERT OR REPLACE INTO player_data_size (player_id, bytes)
+  SELECT player_id, SUM(length(CAST(key AS BLOB)) + length(CAST(value AS BLOB))) FROM player_data GROUP BY player_id;
+)SQL";
+
+constexpr int kSchemaVersion = 1;  // 1: player_data_size
+
 const char* kPlayerColumns =
     "id, created_ms, COALESCE(display_name,''), avatar_url, COALESCE(email,''), COALESCE(password_hash,''), "
     "COALESCE(social_id,''), country_code";
@@ -185,7 +216,9 @@ SqliteStore::SqliteStore(const std::string& path) {
     exec("PRAGMA synchronous=FULL");
     exec("PRAGMA foreign_keys=ON");
     exec(kSchema);
+    migrate();
 }
+
 
 SqliteStore::~SqliteStore() {
     statements_.clear();
@@ -228,6 +261,20 @@ private:
     bool open_ = true;
 };
 }  // namespace
+
+void SqliteStore::migrate() {
+    int version = 0;
+    {
+        Use s{prepare("PRAGMA user_version")};
+        if (s->step()) version = static_cast<int>(s->integer(0));
+    }
+    if (version >= kSchemaVersion) return;
+    Transaction tx(db_);
+    exec(kDataSizeSchema);
+    exec(kDataSizeBackfill);
+    exec(("PRAGMA user_version = " + std::to_string(kSchemaVersion)).c_str());
+    tx.commit();
+}
 
 // ---- accounts
 
@@ -465,12 +512,11 @@ DataUpdateResult SqliteStore::updateData(const std::string& playerId, const Data
         s->run();
     }
     {
-        Use s{prepare(
-            "SELECT COALESCE(SUM(length(CAST(key AS BLOB)) + length(CAST(value AS BLOB))), 0) FROM player_data "
-            "WHERE player_id = ?1")};
+        Use s{prepare("SELECT bytes FROM player_data_size WHERE player_id = ?1")};
         s->bind(1, playerId);
-        s->step();
-        if (static_cast<std::size_t>(s->integer(0)) > update.maxTotalBytes) return DataUpdateResult::TooLarge;
+        // No row: the player has never stored anything.
+        if (s->step() && static_cast<std::size_t>(s->integer(0)) > update.maxTotalBytes)
+            return DataUpdateResult::TooLarge;
     }
     tx.commit();
     return DataUpdateResult::Ok;

@@ -93,6 +93,8 @@ public:
 private:
     Statement& prepare(const char* sql);
     void exec(const char* sql);
+    // Brings a database made by an older build up to the current schema.
+    void migrate();
     std::optional<PlayerRecord> onePlayer(const char* sql, const std::string& value);
 
     sqlite3* db_ = nullptr;

@@ -1,3 +1,8 @@
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <filesystem>
+
 #include "backend/utc_time.hpp"
 #include "service_fixture.hpp"
 
@@ -70,6 +75,72 @@ TEST_F(PlayerData, BoundsRefuseTheWholeUpdate) {
     const Json data = all(me);
     EXPECT_EQ(data.size(), 1u) << data.dump();
     EXPECT_TRUE(data.contains("keep"));
+}
+
+// The bound counts what the player holds after the update: replaced values count at their
+// new size, removed keys no longer count, a refused update leaves nothing behind, and other
+// players' data is theirs.
+TEST_F(PlayerData, TheSizeBoundCountsWhatThePlayerHoldsNow) {
+    ServiceSettings s = defaultSettings();
+    s.maxTotalDataBytes = 200;
+    rebuild(s);
+    me = device("dev-me");
+    const Session other = device("dev-other");
+    ok("UpdateUserData", {{"data", {{"a", std::string(99, 'o')}}}}, other.ticket);
+
+    struct Step {
+        const char* what;
+        Json data;
+        Json removeKeys;
+        int code;
+    };
+    const Step steps[] = {
+        {"two keys of 100 bytes fill it", {{"a", std::string(99, 'x')}, {"b", std::string(99, 'x')}}, nullptr, 0},
+        {"two bytes more pass it", {{"c", "1"}}, nullptr, kDataTooLarge},
+        {"a value replaced counts at its new size", {{"a", "y"}}, nullptr, 0},
+        {"the refused update left nothing counted", {{"c", std::string(96, 'x')}}, nullptr, 0},
+        {"one byte more", {{"d", "1"}}, nullptr, kDataTooLarge},
+        {"a removed key counts no more", {{"d", std::string(99, 'x')}}, Json::array({"b"}), 0},
+    };
+    for (const auto& step : steps) {
+        Json args{{"data", step.data}, {"removeKeys", step.removeKeys}, {"permission", "Public"}};
+        EXPECT_EQ(fails("UpdateUserData", args, me.ticket), step.code) << step.what;
+    }
+    EXPECT_EQ(all(me).size(), 3u);
+}
+
+// A database from before the running sizes: they are summed when it is opened.
+TEST(PlayerDataStore, AnOlderDatabaseGetsItsSizesOnOpening) {
+    const auto dir = std::filesystem::temp_directory_path() / ("fs-size-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "backend.sqlite").string();
+    DataUpdate fill;
+    fill.set = {{"a", std::string(99, 'x')}};
+    fill.maxTotalBytes = 200;
+    {
+        SqliteStore store(path);
+        ASSERT_EQ(store.updateData("p1", fill), DataUpdateResult::Ok);
+    }
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db,
+                               "DROP TRIGGER player_data_size_insert; DROP TRIGGER player_data_size_delete; "
+                               "DROP TRIGGER player_data_size_update; DROP TABLE player_data_size; "
+                               "PRAGMA user_version = 0;",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    SqliteStore store(path);
+    DataUpdate more;
+    more.set = {{"b", std::string(99, 'x')}};
+    more.maxTotalBytes = 200;
+    EXPECT_EQ(store.updateData("p1", more), DataUpdateResult::Ok);
+    more.set = {{"c", "1"}};
+    EXPECT_EQ(store.updateData("p1", more), DataUpdateResult::TooLarge);
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(PlayerData, OthersReadOnlyPublicKeysAndNeverWrite) {
