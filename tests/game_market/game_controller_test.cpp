@@ -14,6 +14,7 @@
 #include "game/market/houses_holder_manager.hpp"
 #include "game/market/in_game_values_holder.hpp"
 #include "game/renovation/current_active_houses.hpp"
+#include "game/sales/open_house_logic.hpp"
 #include "game/sales/portfolio_logic.hpp"
 #include "game/sales/transaction_logic.hpp"
 #include "game_profile/game_world.hpp"
@@ -269,6 +270,45 @@ TEST(GameController, ACorruptHouseRecordIsSkippedAndTheOthersStillLoad) {
     EXPECT_EQ(s.panel->activeHouses[0]->GetComponent<game::HouseBaseValueHolder>()->houseID, "hg5c2_222222");
     // No empty house is left over from the broken record.
     EXPECT_EQ(s.houseParent->GetComponentsInChildren<game::HouseBaseValueHolder>(true).size(), 1u);
+}
+
+size_t logLinesWith(const std::string& part) {
+    size_t n = 0;
+    for (const auto& line : eng::Log::lines())
+        if (line.text.find(part) != std::string::npos) ++n;
+    return n;
+}
+
+// Every stored house is restored in one go: the view moves once, to the last house, and no
+// house is saved again on the way (the open house saves whichever house is current).
+TEST(GameController, StoredHousesAreRestoredTogetherWithOneMoveAndNoSaves) {
+    GameWorld g("gc-houses");
+    g.signInByDevice();
+    std::map<std::string, std::string> stored;
+    for (int i = 0; i < 3; ++i) {
+        eng::Object* o = g.world.createObject("Source");
+        auto* src = o->AddComponent<game::HouseBaseValueHolder>();
+        src->isTemplate = false;
+        src->houseID = "hr5c2_12345" + std::to_string(i);
+        src->houseIndex = i;
+        src->mainTimer = 200;
+        stored[src->StorageKey()] = src->ToStoredText();
+        g.world.Destroy(o);
+    }
+    g.ask("UpdateUserData", {{"data", stored}});
+    Scene s(g);
+    g.world.createObject("OpenHouse")->AddComponent<game::OpenHouseLogic>()->Init();
+    eng::Log::clear();
+    s.start();
+    ASSERT_TRUE(g.runUntil([&] { return s.panel->activeHouses.size() == 3; }));
+
+    EXPECT_EQ(logLinesWith("GetServerTimeSuccess"), 3u);
+    EXPECT_EQ(logLinesWith("buyer requests count"), 1u);  // one house made current
+    EXPECT_EQ(logLinesWith("UploadToPlayfab()"), 0u);
+    EXPECT_EQ(s.gc->index, 2);
+    EXPECT_EQ(s.panel->currentHouseBaseValueHolderScript->houseID, "hr5c2_123452");
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(s.panel->activeHouses[static_cast<size_t>(i)]->GetComponent<eng::Image>()->enabled(), i == 2) << i;
 }
 
 TEST(GameController, ABrokePlayerGetsTheCheapestNormalHouseAsADistressSale) {

@@ -237,18 +237,23 @@ void HouseBaseValueHolder::CustomReset() {
 }
 
 void HouseBaseValueHolder::BeginCustom(int32_t _index) {
+    // A Next per house in progress ends on the last one: one move does the same.
+    if (JoinHousesInProgress(_index)) svc::MoveToLastHouse();
+}
+
+bool HouseBaseValueHolder::JoinHousesInProgress(int32_t _index) {
     eng::SetActiveSelf(defaultBG.get(), false);
     auto* panel = CurrentActiveHouses::Instance();
     if (panel) panel->activeHouses.push_back(eng::Ref<eng::Object>(&object()));
     houseIndex = _index;
-    if (!panel) return;
+    if (!panel) return false;
     // The player's own job outlives a restart: it still keeps crewless work on every house
     // waiting, whichever house the view ends on.
     for (SpecsTimerType s : kSpecs) {
         SpecFields f = specFields(*this, s);
         if (*f.personal && *f.start) panel->isPersonalTaskActive = true;
     }
-    for (size_t i = 0; i < panel->activeHouses.size(); ++i) svc::NextButton();
+    return true;
 }
 
 void HouseBaseValueHolder::DeserializeJsonBuyerRequests(int32_t _houseIndex) {

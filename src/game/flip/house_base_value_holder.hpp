@@ -108,6 +108,9 @@ public:
                     houseValueStatus _valueStatus, HouseObjectiveEnum houseObjective);
     // Adds a restored record to the houses in progress, under its stored index.
     void BeginCustom(int32_t _index);
+    // The same without moving the view, for a restore that adds several houses and moves once.
+    // False when there is no houses-in-progress list to join.
+    bool JoinHousesInProgress(int32_t _index);
     void CustomReset();
     // Rebuilds the offer and crew structures from their stored mirrors.
     void DeserializeJsonBuyerRequests(int32_t _houseIndex);

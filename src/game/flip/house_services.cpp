@@ -30,6 +30,9 @@ void UpdateUserData(const std::string& key, const std::string& value, const std:
 void NextButton() {
     if (auto* gc = GameController::Instance()) gc->NextButton();
 }
+void MoveToLastHouse() {
+    if (auto* gc = GameController::Instance()) gc->MoveToLastHouse();
+}
 void CleanSoldHouses() {
     if (auto* gc = GameController::Instance()) gc->CleanSoldHouses();
 }

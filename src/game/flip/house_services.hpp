@@ -22,6 +22,7 @@ void UpdateUserData(const std::string& key, const std::string& value, const std:
 
 // Scene controller.
 void NextButton();
+void MoveToLastHouse();
 void CleanSoldHouses();
 bool IsAnyWindowOpen();
 

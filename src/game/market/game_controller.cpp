@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <utility>
 
 #include "backend/utc_time.hpp"
@@ -112,15 +113,17 @@ void GameController::GetUserDataSuccess(const eng::Json& reply) {
     if (reply.is_object())
         if (auto it = reply.find("Data"); it != reply.end() && it->is_object()) data = &*it;
     std::vector<std::string> houseKeys;
+    std::vector<StoredHouse> houses;
     if (data) {
         for (const auto& [key, record] : data->items()) {
-            const std::string value = textMember(record, "Value");
+            std::string value = textMember(record, "Value");
             switch (ClassifyPlayerDataKey(key)) {
                 case PlayerDataKind::LastHouse: showLastHouse(value); break;
                 case PlayerDataKind::RentHouses: break;  // the rental portfolio restores it
                 case PlayerDataKind::HouseRecord:
                     houseKeys.push_back(key);
-                    restoreHouse(key, value, textMember(record, "LastUpdated"));
+                    if (auto house = takeStoredHouse(key, std::move(value), textMember(record, "LastUpdated")))
+                        houses.push_back(std::move(*house));
                     break;
                 case PlayerDataKind::Portfolio: loadPortfolio(value); break;
                 case PlayerDataKind::PaidPurchase: readPaidPurchase(value); break;
@@ -128,6 +131,7 @@ void GameController::GetUserDataSuccess(const eng::Json& reply) {
             }
         }
     }
+    if (!houses.empty()) restoreHouses(std::move(houses));
     dropPaidPurchaseIfMade(houseKeys);
     after(kBeginDelay, [this] { BeginGameScene(); }, "BeginGameScene");
 }
@@ -210,24 +214,36 @@ void GameController::showLastHouse(const std::string& value) {
     eng::SetActiveSelf(defaultBG.get(), false);
 }
 
-void GameController::restoreHouse(const std::string& key, const std::string& value, const std::string& lastUpdated) {
+std::optional<GameController::StoredHouse> GameController::takeStoredHouse(const std::string& key, std::string value,
+                                                                         const std::string& lastUpdated) {
     eng::Log::debug(lastUpdated);
     HouseBaseValueHolder* record = takeHouseBase(true);
-    if (!record) return;
+    if (!record) return std::nullopt;
+    return StoredHouse{eng::Ref<HouseBaseValueHolder>(record), key, std::move(value), utcSeconds(lastUpdated)};
+}
+
+void GameController::restoreHouses(std::vector<StoredHouse> houses) {
     PlayfabManager* gateway = PlayfabManager::Instance();
     if (!gateway) return;
     eng::Ref<GameController> self(this);
-    eng::Ref<HouseBaseValueHolder> target(record);
-    const double savedAt = utcSeconds(lastUpdated);
+    auto pending = std::make_shared<std::vector<StoredHouse>>(std::move(houses));
     gateway->GetServerTime(
-        [self, target, key, value, savedAt](const eng::Json& reply) {
+        [self, pending](const eng::Json& reply) {
             if (!self) return;
-            eng::Log::debug("GetServerTimeSuccess");
-            self->restoreWithServerTime(target, key, value, utcSeconds(textMember(reply, "Time")), savedAt);
+            const double serverTime = utcSeconds(textMember(reply, "Time"));
+            bool joined = false;
+            for (StoredHouse& house : *pending) {
+                eng::Log::debug("GetServerTimeSuccess");
+                joined = self->restoreWithServerTime(house, serverTime) || joined;
+            }
+            // Every house is in: the view moves to the last one once.
+            if (joined) self->MoveToLastHouse();
         },
-        [self, target](const plat::BackendError& e) {
-            eng::Log::error("GetServerTimeFailed error: " + PlayfabManager::ErrorText(e));
-            if (self) self->giveBackHouseBase(target.get());
+        [self, pending](const plat::BackendError& e) {
+            for (StoredHouse& house : *pending) {
+                eng::Log::error("GetServerTimeFailed error: " + PlayfabManager::ErrorText(e));
+                if (self) self->giveBackHouseBase(house.target.get());
+            }
         });
 }
 
@@ -239,18 +255,18 @@ void GameController::giveBackHouseBase(HouseBaseValueHolder* record) {
     else world().Destroy(&record->object());
 }
 
-void GameController::restoreWithServerTime(eng::Ref<HouseBaseValueHolder> target, std::string key, std::string value,
-                                           double serverTime, double savedAt) {
+bool GameController::restoreWithServerTime(StoredHouse& house, double serverTime) {
     if (!std::isnan(serverTime)) d = serverTime;
-    HouseBaseValueHolder* record = target.get();
-    if (!record) return;
+    HouseBaseValueHolder* record = house.target.get();
+    if (!record) return false;
+    const std::string& key = house.key;
     // A record without a readable save time counts as saved just now.
-    const double elapsed = std::isnan(serverTime) || std::isnan(savedAt) ? 0.0 : serverTime - savedAt;
+    const double elapsed = std::isnan(serverTime) || std::isnan(house.savedAt) ? 0.0 : serverTime - house.savedAt;
     std::string error;
-    if (!record->OverwriteFromStoredText(value, &error)) {
+    if (!record->OverwriteFromStoredText(house.value, &error)) {
         eng::Log::error("House record " + key + " could not be read: " + error);
         giveBackHouseBase(record);
-        return;
+        return false;
     }
     record->defaultBG = defaultBG;
     eng::SetActiveSelf(defaultBG.get(), false);
@@ -266,7 +282,7 @@ void GameController::restoreWithServerTime(eng::Ref<HouseBaseValueHolder> target
     record->DeserializeJsonBuyerRequests(record->houseIndex);
     const InGameValuesHolder* tuning = InGameValuesHolder::Instance();
     record->ApplyTimeAway(elapsed, tuning ? tuning->houseExpirationTimerInSeconds : 0.0f);
-    record->BeginCustom(record->houseIndex);
+    return record->JoinHousesInProgress(record->houseIndex);
 }
 
 bool GameController::anyHouseInProgress() const {

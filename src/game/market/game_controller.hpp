@@ -163,6 +163,8 @@ public:
     static constexpr double kSoldShownSeconds = 1.0;
 
     void NextButton();
+    // Leaves the view on the last house in progress, as a Next per house would, in one move.
+    void MoveToLastHouse();
     void PreviousButton();
     void MoveToHouse(std::string id);
     void RefreshArrows();
@@ -237,10 +239,20 @@ private:
     std::optional<PaidPurchase> paidPurchase;  // read at start-up: a purchase still owed its house
 
     void showLastHouse(const std::string& value);
+    // A stored house waiting for the server time, on the object it will be restored into.
+    struct StoredHouse {
+        eng::Ref<HouseBaseValueHolder> target;
+        std::string key;
+        std::string value;
+        double savedAt = 0;
+    };
     void giveBackHouseBase(HouseBaseValueHolder* record);
-    void restoreHouse(const std::string& key, const std::string& value, const std::string& lastUpdated);
-    void restoreWithServerTime(eng::Ref<HouseBaseValueHolder> record, std::string key, std::string value,
-                               double serverTime, double savedAt);
+    std::optional<StoredHouse> takeStoredHouse(const std::string& key, std::string value,
+                                               const std::string& lastUpdated);
+    // One server-time request for every stored house; they are restored together when it arrives.
+    void restoreHouses(std::vector<StoredHouse> houses);
+    // The house joins the houses in progress; false when it could not be restored.
+    bool restoreWithServerTime(StoredHouse& house, double serverTime);
     // The template itself while it is still one, else a clone of it under houseBaseParent.
     HouseBaseValueHolder* takeHouseBase(bool resetScale);
     bool anyHouseInProgress() const;

@@ -126,6 +126,15 @@ void GameController::NextButton() {
     CheckRainSystemForHouseIndex();
 }
 
+void GameController::MoveToLastHouse() {
+    const int count = houseCount();
+    if (count == 0) return;
+    // From the one before the last, a single Next slides in the last house as the last of a
+    // run of Nexts would.
+    index = std::max(count - 2, 0);
+    NextButton();
+}
+
 void GameController::PreviousButton() {
     leaveCurrentHouse();
     const int count = houseCount();
