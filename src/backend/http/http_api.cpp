@@ -1,0 +1,133 @@
+#include "backend/http/http_api.hpp"
+
+namespace backend {
+namespace {
+
+constexpr std::string_view kClientPrefix = "/Client/";
+
+std::string_view pathOf(std::string_view target) {
+    const auto q = target.find('?');
+    return q == std::string_view::npos ? target : target.substr(0, q);
+}
+
+// Parses an object no deeper than the bound; nothing deeper is ever built.
+bool parseArgs(std::string_view body, Json& out) {
+    if (body.find_first_not_of(" \t\r\n") == std::string_view::npos) {
+        out = Json::object();
+        return true;
+    }
+    bool tooDeep = false;
+    const auto limit = [&tooDeep](int depth, Json::parse_event_t event, Json&) {
+        if ((event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start) &&
+            depth > kMaxRequestJsonDepth)
+            tooDeep = true;
+        return !tooDeep;
+    };
+    out = Json::parse(body.begin(), body.end(), limit, /*allow_exceptions=*/false);
+    return !tooDeep && !out.is_discarded() && out.is_object();
+}
+
+HttpReply okReply(std::string operation, const Json& data) {
+    HttpReply r;
+    r.status = 200;
+    r.operation = std::move(operation);
+    Json body = Json::object();
+    body["code"] = 200;
+    body["status"] = "OK";
+    body["data"] = data;
+    r.body = body.dump(-1, ' ', false, Json::error_handler_t::replace);
+    return r;
+}
+
+}  // namespace
+
+int httpStatusFor(int errorCode) {
+    switch (static_cast<ErrorCode>(errorCode)) {
+    case ErrorCode::InvalidParams:
+    case ErrorCode::TooManyKeys:
+    case ErrorCode::KeyTooLong:
+    case ErrorCode::ValueTooLong:
+    case ErrorCode::OutOfRange:
+    case ErrorCode::InvalidRecoveryToken:
+        return 400;
+    case ErrorCode::NotAuthenticated:
+    case ErrorCode::InvalidCredentials:
+    case ErrorCode::InvalidSocialToken:
+        return 401;
+    case ErrorCode::InsufficientRights:
+        return 403;
+    case ErrorCode::AccountNotFound:
+    case ErrorCode::NotFound:
+    case ErrorCode::UnknownOperation:
+        return 404;
+    case ErrorCode::EmailAddressNotAvailable:
+    case ErrorCode::NameNotAvailable:
+    case ErrorCode::SocialAccountAlreadyLinked:
+    case ErrorCode::AccountHasEmail:
+        return 409;
+    case ErrorCode::DataTooLarge:
+        return 413;
+    case ErrorCode::TooManySignInAttempts:
+        return 429;
+    case ErrorCode::ServiceUnavailable:
+        return 503;
+    }
+    return 400;
+}
+
+HttpReply httpErrorReply(int status, ErrorCode code, const std::string& message) {
+    HttpReply r;
+    r.status = status;
+    r.errorCode = static_cast<int>(code);
+    Json body = Json::object();
+    body["code"] = status;
+    body["status"] = errorName(code);
+    body["errorCode"] = r.errorCode;
+    body["errorMessage"] = message;
+    r.body = body.dump(-1, ' ', false, Json::error_handler_t::replace);
+    return r;
+}
+
+HttpReply routeHttpRequest(Service& service, const HttpRequestView& request) noexcept {
+    try {
+        const std::string_view path = pathOf(request.target);
+        if (path == "/health") {
+            if (request.method != "GET" && request.method != "HEAD")
+                return httpErrorReply(405, ErrorCode::InvalidParams, "use GET for /health");
+            HttpReply r;
+            r.body = R"({"status":"ok"})";
+            return r;
+        }
+        if (path.substr(0, kClientPrefix.size()) != kClientPrefix)
+            return httpErrorReply(404, ErrorCode::UnknownOperation, "no route " + std::string(path));
+        const std::string operation(path.substr(kClientPrefix.size()));
+        if (!Service::operations().count(operation)) {
+            HttpReply r = httpErrorReply(404, ErrorCode::UnknownOperation, "unknown operation " + operation);
+            return r;
+        }
+        if (request.method != "POST") {
+            HttpReply r = httpErrorReply(405, ErrorCode::InvalidParams, "use POST for " + operation);
+            r.operation = operation;
+            return r;
+        }
+        Json args;
+        if (!parseArgs(request.body, args)) {
+            HttpReply r = httpErrorReply(400, ErrorCode::InvalidParams,
+                                         "the body must be one JSON object, at most " +
+                                             std::to_string(kMaxRequestJsonDepth) + " levels deep");
+            r.operation = operation;
+            return r;
+        }
+        const Outcome out = service.handle(
+            operation, args, CallContext{std::string(request.sessionTicket), request.remoteAddress});
+        if (out.ok) return okReply(operation, out.result);
+        HttpReply r = httpErrorReply(httpStatusFor(out.errorCode), static_cast<ErrorCode>(out.errorCode),
+                                     out.errorMessage);
+        r.operation = operation;
+        return r;
+    } catch (...) {
+        return httpErrorReply(503, ErrorCode::ServiceUnavailable, "the server could not answer");
+    }
+}
+
+}  // namespace backend

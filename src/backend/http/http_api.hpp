@@ -1,0 +1,40 @@
+#pragma once
+// The service's HTTP face without the sockets: one request in, one reply out. The server
+// feeds it parsed requests; tests call it directly.
+#include <string>
+#include <string_view>
+
+#include "backend/service.hpp"
+
+namespace backend {
+
+inline constexpr std::string_view kSessionTicketHeader = "X-Session-Ticket";
+// Deeper JSON than this is refused before it is built, so no request can exhaust the stack.
+inline constexpr int kMaxRequestJsonDepth = 64;
+
+struct HttpRequestView {
+    std::string_view method;
+    std::string_view target;  // path and query
+    std::string_view sessionTicket;
+    std::string_view body;
+    std::string remoteAddress;
+};
+
+struct HttpReply {
+    int status = 200;
+    std::string body;       // JSON
+    std::string operation;  // for the access log; empty when no operation was routed
+    int errorCode = 0;      // the service's code when the reply is an error
+};
+
+// Routes: GET /health, POST /Client/<Operation>. Never throws.
+HttpReply routeHttpRequest(Service& service, const HttpRequestView& request) noexcept;
+
+// The HTTP status for one of the service's error codes.
+int httpStatusFor(int errorCode);
+
+// An error reply in the same shape as the service's own, for failures before routing
+// (oversized or unreadable requests).
+HttpReply httpErrorReply(int status, ErrorCode code, const std::string& message);
+
+}  // namespace backend

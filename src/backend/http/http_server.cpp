@@ -1,0 +1,207 @@
+#include "backend/http/http_server.hpp"
+
+#include <optional>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include <boost/asio/dispatch.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+
+#include "backend/http/http_api.hpp"
+#include "backend/utc_time.hpp"
+
+namespace backend {
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = asio::ip::tcp;
+
+namespace {
+
+std::string_view sv(beast::string_view s) { return {s.data(), s.size()}; }
+
+std::string accessLine(const std::string& peer, std::string_view method, std::string_view target,
+                       const HttpReply& reply, std::size_t bytesIn, std::size_t bytesOut,
+                       std::chrono::steady_clock::duration took) {
+    const auto q = target.find('?');
+    Json line = Json::object();
+    line["time"] = formatUtcMs(systemNowMs());
+    line["peer"] = peer;
+    line["method"] = std::string(method);
+    line["path"] = std::string(q == std::string_view::npos ? target : target.substr(0, q));
+    if (!reply.operation.empty()) line["operation"] = reply.operation;
+    line["status"] = reply.status;
+    if (reply.errorCode) line["errorCode"] = reply.errorCode;
+    line["bytesIn"] = bytesIn;
+    line["bytesOut"] = bytesOut;
+    line["micros"] = std::chrono::duration_cast<std::chrono::microseconds>(took).count();
+    return line.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+struct Shared {
+    Service& service;
+    HttpServerOptions options;
+    AccessLog log;
+};
+
+class Session : public std::enable_shared_from_this<Session> {
+public:
+    Session(tcp::socket socket, std::shared_ptr<Shared> shared)
+        : stream_(std::move(socket)), shared_(std::move(shared)) {
+        beast::error_code ec;
+        const auto ep = stream_.socket().remote_endpoint(ec);
+        peer_ = ec ? std::string("?") : ep.address().to_string();
+    }
+
+    void run() {
+        asio::dispatch(stream_.get_executor(), beast::bind_front_handler(&Session::read, shared_from_this()));
+    }
+
+private:
+    void read() {
+        parser_.emplace();
+        parser_->header_limit(static_cast<std::uint32_t>(shared_->options.maxHeaderBytes));
+        parser_->body_limit(shared_->options.maxBodyBytes);
+        // The first byte of a request may wait as long as an idle connection; then it must come whole.
+        stream_.expires_after(first_ ? shared_->options.requestTimeout : shared_->options.idleTimeout);
+        http::async_read(stream_, buffer_, *parser_, beast::bind_front_handler(&Session::onRead, shared_from_this()));
+    }
+
+    void onRead(beast::error_code ec, std::size_t bytes) {
+        first_ = false;
+        if (ec == http::error::end_of_stream || ec == beast::error::timeout || ec == asio::error::operation_aborted ||
+            ec == asio::error::connection_reset || ec == asio::error::eof) {
+            return close();
+        }
+        const auto started = std::chrono::steady_clock::now();
+        if (ec) {
+            // Whatever came is not a request we can answer in step; answer once and close.
+            const bool tooBig = ec == http::error::body_limit || ec == http::error::header_limit ||
+                                ec == http::error::buffer_overflow;
+            HttpReply reply = tooBig ? httpErrorReply(413, ErrorCode::InvalidParams, "request too large")
+                                     : httpErrorReply(400, ErrorCode::InvalidParams, "malformed request");
+            return send(std::move(reply), false, 11, "-", "-", bytes, started);
+        }
+        auto& req = parser_->get();
+        const auto ticket = req[beast::string_view(kSessionTicketHeader.data(), kSessionTicketHeader.size())];
+        HttpRequestView view{sv(req.method_string()), sv(req.target()), sv(ticket), req.body(), peer_};
+        // The call blocks this pool thread on storage; other connections go on on the others.
+        HttpReply reply = routeHttpRequest(shared_->service, view);
+        send(std::move(reply), req.keep_alive(), req.version(), std::string(sv(req.method_string())),
+             std::string(sv(req.target())), bytes, started);
+    }
+
+    void send(HttpReply reply, bool keepAlive, unsigned version, std::string method, std::string target,
+              std::size_t bytesIn, std::chrono::steady_clock::time_point started) {
+        auto res = std::make_shared<http::response<http::string_body>>(static_cast<http::status>(reply.status),
+                                                                       version);
+        res->set(http::field::server, "flipstead-server");
+        res->set(http::field::content_type, "application/json");
+        res->set(http::field::cache_control, "no-store");
+        res->keep_alive(keepAlive);
+        res->body() = std::move(reply.body);
+        res->prepare_payload();
+        if (shared_->log)
+            shared_->log(accessLine(peer_, method, target, reply, bytesIn, res->body().size(),
+                                    std::chrono::steady_clock::now() - started));
+        stream_.expires_after(shared_->options.requestTimeout);
+        http::async_write(stream_, *res,
+                          [self = shared_from_this(), res, keepAlive](beast::error_code ec, std::size_t) {
+                              if (ec || !keepAlive) return self->close();
+                              self->read();
+                          });
+    }
+
+    void close() {
+        beast::error_code ec;
+        stream_.socket().shutdown(tcp::socket::shutdown_send, ec);
+        stream_.socket().close(ec);
+    }
+
+    beast::tcp_stream stream_;
+    beast::flat_buffer buffer_;
+    std::optional<http::request_parser<http::string_body>> parser_;
+    std::shared_ptr<Shared> shared_;
+    std::string peer_;
+    bool first_ = true;
+};
+
+}  // namespace
+
+struct HttpServer::Impl {
+    Impl(Service& service, HttpServerOptions options, AccessLog log)
+        : shared(std::make_shared<Shared>(Shared{service, std::move(options), std::move(log)})),
+          io(std::max(1, shared->options.threads)),
+          acceptor(asio::make_strand(io)) {}
+
+    void accept() {
+        acceptor.async_accept(asio::make_strand(io), [this](beast::error_code ec, tcp::socket socket) {
+            if (ec == asio::error::operation_aborted || !acceptor.is_open()) return;
+            if (!ec) std::make_shared<Session>(std::move(socket), shared)->run();
+            accept();
+        });
+    }
+
+    std::shared_ptr<Shared> shared;
+    asio::io_context io;
+    tcp::acceptor acceptor;
+    std::vector<std::thread> threads;
+    std::uint16_t port = 0;
+    std::mutex mutex;
+    bool running = false;
+};
+
+HttpServer::HttpServer(Service& service, HttpServerOptions options, AccessLog accessLog)
+    : impl_(std::make_unique<Impl>(service, std::move(options), std::move(accessLog))) {}
+
+HttpServer::~HttpServer() { stop(); }
+
+void HttpServer::start() {
+    auto& o = impl_->shared->options;
+    beast::error_code ec;
+    const auto address = asio::ip::make_address(o.address, ec);
+    if (ec) throw std::runtime_error("not an IP address: " + o.address);
+    const tcp::endpoint endpoint(address, o.port);
+    auto& acc = impl_->acceptor;
+    acc.open(endpoint.protocol(), ec);
+    if (!ec) acc.set_option(asio::socket_base::reuse_address(true), ec);
+    if (!ec) acc.bind(endpoint, ec);
+    if (!ec) acc.listen(asio::socket_base::max_listen_connections, ec);
+    if (ec) {
+        acc.close();
+        throw std::runtime_error("cannot listen on " + o.address + ":" + std::to_string(o.port) + ": " + ec.message());
+    }
+    impl_->port = acc.local_endpoint().port();
+    impl_->accept();
+    {
+        std::lock_guard lock(impl_->mutex);
+        impl_->running = true;
+    }
+    for (int i = 0; i < std::max(1, o.threads); ++i) impl_->threads.emplace_back([this] { impl_->io.run(); });
+}
+
+void HttpServer::stop() {
+    if (!impl_) return;
+    {
+        std::lock_guard lock(impl_->mutex);
+        if (!impl_->running && impl_->threads.empty()) return;
+        impl_->running = false;
+    }
+    asio::post(impl_->acceptor.get_executor(), [this] {
+        beast::error_code ec;
+        impl_->acceptor.close(ec);
+    });
+    impl_->io.stop();
+    for (auto& t : impl_->threads)
+        if (t.joinable()) t.join();
+    impl_->threads.clear();
+}
+
+std::uint16_t HttpServer::port() const { return impl_->port; }
+
+}  // namespace backend

@@ -1,0 +1,3 @@
+# The operator test starts the server executable built here.
+add_dependencies(test_${n} flipstead-server)
+target_compile_definitions(test_${n} PRIVATE FLIPSTEAD_SERVER_EXE="$<TARGET_FILE:flipstead-server>")

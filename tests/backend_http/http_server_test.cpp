@@ -1,0 +1,177 @@
+// The service over HTTP: routes, tickets, bad input and slow clients, on a server in this process.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include "backend/http/http_server.hpp"
+#include "backend/sqlite_store.hpp"
+
+namespace {
+
+using backend::Json;
+
+class HttpServerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        settings_.passwordHashStrength = backend::PasswordHashStrength::Minimum;
+        service_ = std::make_unique<backend::Service>(store_, settings_);
+        backend::HttpServerOptions o;
+        o.threads = 2;
+        o.maxBodyBytes = 64 * 1024;
+        o.requestTimeout = std::chrono::milliseconds(400);
+        o.idleTimeout = std::chrono::milliseconds(2000);
+        server_ = std::make_unique<backend::HttpServer>(*service_, o, [this](std::string_view line) {
+            std::lock_guard lock(logMutex_);
+            log_.emplace_back(line);
+        });
+        server_->start();
+        client_ = std::make_unique<httplib::Client>("127.0.0.1", server_->port());
+        client_->set_read_timeout(5, 0);
+    }
+    void TearDown() override { server_->stop(); }
+
+    // status and parsed body
+    std::pair<int, Json> post(const std::string& op, const std::string& body, const std::string& ticket = "") {
+        httplib::Headers headers;
+        if (!ticket.empty()) headers.emplace("X-Session-Ticket", ticket);
+        auto res = client_->Post(("/Client/" + op).c_str(), headers, body, "application/json");
+        if (!res) return {0, Json()};
+        return {res->status, Json::parse(res->body, nullptr, false)};
+    }
+    std::string signIn(const std::string& device) {
+        auto [status, body] = post("SilentlyAuthenticate",
+                                   Json{{"deviceId", device}, {"titleId", "flipstead"}, {"createAccount", true}}.dump());
+        EXPECT_EQ(status, 200) << body.dump();
+        return body["data"].value("SessionTicket", "");
+    }
+    bool healthy() {
+        httplib::Client c("127.0.0.1", server_->port());
+        auto res = c.Get("/health");
+        return res && res->status == 200;
+    }
+    std::string logText() {
+        std::lock_guard lock(logMutex_);
+        std::string all;
+        for (const auto& l : log_) all += l + "\n";
+        return all;
+    }
+
+    backend::SqliteStore store_{":memory:"};
+    backend::ServiceSettings settings_;
+    std::unique_ptr<backend::Service> service_;
+    std::unique_ptr<backend::HttpServer> server_;
+    std::unique_ptr<httplib::Client> client_;
+    std::mutex logMutex_;
+    std::vector<std::string> log_;
+};
+
+TEST_F(HttpServerTest, PlayerWritesAndReadsOwnDataWithItsTicketAndTheLogKeepsNoSecret) {
+    ASSERT_TRUE(healthy());
+    const std::string ticket = signIn("device-1");
+    ASSERT_FALSE(ticket.empty());
+    auto [status, reply] = post("UpdateUserData", R"({"data":{"lasthouse":"secret-house-value"}})", ticket);
+    ASSERT_EQ(status, 200) << reply.dump();
+    std::tie(status, reply) = post("GetUserData", R"({"getKeys":["lasthouse"]})", ticket);
+    ASSERT_EQ(status, 200);
+    EXPECT_EQ(reply["data"]["Data"]["lasthouse"]["Value"], "secret-house-value");
+
+    const std::string log = logText();
+    EXPECT_NE(log.find("\"operation\":\"UpdateUserData\""), std::string::npos);
+    EXPECT_EQ(log.find(ticket), std::string::npos);
+    EXPECT_EQ(log.find("secret-house-value"), std::string::npos);
+}
+
+TEST_F(HttpServerTest, MissingOrForgedTicketIsRefusedAndWritesNothing) {
+    const std::string ticket = signIn("device-2");
+    for (const std::string& forged : {std::string(), std::string("forged-ticket"), ticket + "x"}) {
+        auto [status, reply] = post("UpdateUserData", R"({"data":{"k":"v"}})", forged);
+        EXPECT_EQ(status, 401) << forged;
+        EXPECT_EQ(reply.value("errorCode", 0), 2001);
+    }
+    auto [status, reply] = post("GetUserData", "{}", ticket);
+    ASSERT_EQ(status, 200);
+    EXPECT_TRUE(reply["data"]["Data"].empty()) << reply.dump();
+}
+
+TEST_F(HttpServerTest, BadRequestsGetAClearErrorAndTheServerGoesOn) {
+    const std::string ticket = signIn("device-3");
+    std::string deep;
+    for (int i = 0; i < 10000; ++i) deep += "[";
+    struct Case {
+        const char* what;
+        std::string method, path, body;
+        int status;
+    };
+    const std::vector<Case> cases = {
+        {"malformed JSON", "POST", "/Client/UpdateUserData", R"({"data":)", 400},
+        {"not an object", "POST", "/Client/UpdateUserData", "[1,2]", 400},
+        {"nested past the bound", "POST", "/Client/UpdateUserData", "{\"data\":" + deep, 400},
+        {"unknown operation", "POST", "/Client/DropAllPlayers", "{}", 404},
+        {"unknown route", "GET", "/admin", "", 404},
+        {"wrong method", "GET", "/Client/GetUserData", "", 405},
+        {"oversized body", "POST", "/Client/UpdateUserData",
+         R"({"data":{"k":")" + std::string(100 * 1024, 'a') + "\"}}", 413},
+    };
+    for (const auto& c : cases) {
+        httplib::Client cl("127.0.0.1", server_->port());
+        httplib::Headers h{{"X-Session-Ticket", ticket}};
+        auto res = c.method == "GET" ? cl.Get(c.path.c_str(), h) : cl.Post(c.path.c_str(), h, c.body, "application/json");
+        ASSERT_TRUE(res) << c.what;
+        EXPECT_EQ(res->status, c.status) << c.what;
+        const Json body = Json::parse(res->body, nullptr, false);
+        EXPECT_TRUE(body.contains("errorCode")) << c.what << ": " << res->body;
+        EXPECT_TRUE(healthy()) << c.what;
+    }
+    auto [status, reply] = post("GetUserData", "{}", ticket);
+    ASSERT_EQ(status, 200);
+    EXPECT_TRUE(reply["data"]["Data"].empty()) << "a refused request wrote " << reply.dump();
+}
+
+TEST_F(HttpServerTest, SlowClientIsCutOffWhileOthersAreServed) {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(server_->port());
+    inet_pton(AF_INET, "127.0.0.1", &addr.sin_addr);
+    ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    const std::string partial = "POST /Client/GetUserData HTTP/1.1\r\nHost: x\r\nContent-Length: 100\r\n\r\n{";
+    ASSERT_EQ(send(fd, partial.data(), partial.size(), 0), static_cast<ssize_t>(partial.size()));
+
+    EXPECT_TRUE(healthy());  // served while the slow request hangs
+
+    // The server closes the connection once the request time is up: read sees the end.
+    timeval tv{5, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    const auto started = std::chrono::steady_clock::now();
+    char buf[512];
+    ssize_t n;
+    while ((n = recv(fd, buf, sizeof buf, 0)) > 0) {
+    }
+    EXPECT_EQ(n, 0) << "the connection was not closed by the server";
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(4));
+    close(fd);
+}
+
+TEST_F(HttpServerTest, KeepAliveConnectionServesManyRequests) {
+    const std::string ticket = signIn("device-4");
+    client_->set_keep_alive(true);
+    for (int i = 0; i < 20; ++i) {
+        auto [status, reply] = post("UpdateUserData", Json{{"data", {{"n", std::to_string(i)}}}}.dump(), ticket);
+        ASSERT_EQ(status, 200) << i;
+    }
+    auto [status, reply] = post("GetUserData", "{}", ticket);
+    EXPECT_EQ(reply["data"]["Data"]["n"]["Value"], "19");
+}
+
+}  // namespace
