@@ -29,6 +29,7 @@ struct Options {
     int requestTimeoutMs = 10'000;
     int idleTimeoutMs = 60'000;
     std::string accessLog = "-";
+    bool trustForwardedFor = false;
 };
 
 backend::Json readJsonFile(const fs::path& path) {
@@ -121,6 +122,7 @@ int serve(const Options& o) {
     http.maxBodyBytes = o.maxBodyBytes;
     http.requestTimeout = std::chrono::milliseconds(o.requestTimeoutMs);
     http.idleTimeout = std::chrono::milliseconds(o.idleTimeoutMs);
+    http.trustForwardedFor = o.trustForwardedFor;
 
     // Signals are taken by this thread alone, so the pool threads never see them.
     sigset_t signals;
@@ -176,6 +178,9 @@ int main(int argc, char** argv) {
     app.add_option("--access-log", o.accessLog, "File of the access log, or - for standard error")
         ->envname("FLIPSTEAD_ACCESS_LOG")
         ->capture_default_str();
+    app.add_flag("--trust-forwarded-for", o.trustForwardedFor,
+                 "Behind a proxy on loopback: take the client address from X-Forwarded-For")
+        ->envname("FLIPSTEAD_TRUST_FORWARDED_FOR");
     auto* init = app.add_subcommand("init", "Create the title settings (title.json, catalog.json, content/) and the "
                                             "database schema in the data folder, keeping what is there");
     try {

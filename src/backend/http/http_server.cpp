@@ -56,6 +56,7 @@ public:
         beast::error_code ec;
         const auto ep = stream_.socket().remote_endpoint(ec);
         peer_ = ec ? std::string("?") : ep.address().to_string();
+        loopback_ = !ec && ep.address().is_loopback();
     }
 
     void run() {
@@ -88,8 +89,20 @@ private:
             return send(std::move(reply), false, 11, "-", "-", bytes, started);
         }
         auto& req = parser_->get();
+        std::string peer = peer_;
+        if (shared_->options.trustForwardedFor && loopback_) {
+            const std::string_view forwarded = sv(req["X-Forwarded-For"]);
+            const auto comma = forwarded.rfind(',');
+            std::string_view last = comma == std::string_view::npos ? forwarded : forwarded.substr(comma + 1);
+            while (!last.empty() && last.front() == ' ') last.remove_prefix(1);
+            beast::error_code bad;
+            if (!last.empty() && last.size() < 64) {
+                const auto parsed = asio::ip::make_address(std::string(last), bad);
+                if (!bad) peer = parsed.to_string();
+            }
+        }
         const auto ticket = req[beast::string_view(kSessionTicketHeader.data(), kSessionTicketHeader.size())];
-        HttpRequestView view{sv(req.method_string()), sv(req.target()), sv(ticket), req.body(), peer_};
+        HttpRequestView view{sv(req.method_string()), sv(req.target()), sv(ticket), req.body(), peer};
         // The call blocks this pool thread on storage; other connections go on on the others.
         HttpReply reply = routeHttpRequest(shared_->service, view);
         send(std::move(reply), req.keep_alive(), req.version(), std::string(sv(req.method_string())),
@@ -128,6 +141,7 @@ private:
     std::optional<http::request_parser<http::string_body>> parser_;
     std::shared_ptr<Shared> shared_;
     std::string peer_;
+    bool loopback_ = false;
     bool first_ = true;
 };
 

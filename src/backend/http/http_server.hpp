@@ -21,6 +21,9 @@ struct HttpServerOptions {
     // A request must arrive whole within this, and an idle keep-alive connection is closed after it.
     std::chrono::milliseconds requestTimeout{10'000};
     std::chrono::milliseconds idleTimeout{60'000};
+    // Behind a proxy on loopback every peer is the proxy: take the client's address from the
+    // last X-Forwarded-For entry instead, so per-address sign-in limits see real clients.
+    bool trustForwardedFor = false;
 };
 
 // One line per request, JSON: time, peer, method, path, operation, status, error code, sizes
