@@ -1,18 +1,27 @@
 #include "game/sales/offer_attributes_logic.hpp"
 
-#include "engine/prefs.hpp"
-#include "game/flip/house_base_value_holder.hpp"
-#include "game/market/game_controller.hpp"
 #include "engine/format.hpp"
+#include "engine/log.hpp"
+#include "engine/prefs.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/text.hpp"
+#include "game/common/currency.hpp"
+#include "game/flip/house_base_value_holder.hpp"
 #include "game/flip/house_services.hpp"
+#include "game/market/game_controller.hpp"
+#include "game/profile/player_data_warehouse.hpp"
+#include "game/profile/playfab_manager.hpp"
 #include "game/renovation/current_active_houses.hpp"
 #include "game/renovation/hud_manager.hpp"
 #include "game/renovation/workshop_specs.hpp"
 #include "game/rental/local_notification_manager.hpp"
-#include "game/ui/sounds_controller.hpp"
+#include "game/rental/player_rent_house_logic.hpp"
+#include "game/sales/offer_hud.hpp"
 #include "game/sales/open_house_logic.hpp"
+#include "game/sales/portfolio_logic.hpp"
+#include "game/sales/sale_gem_bonus.hpp"
+#include "game/services/ads_m.hpp"
+#include "game/ui/sounds_controller.hpp"
 
 namespace game {
 
@@ -113,14 +122,148 @@ void OfferAttributesLogic::Cleanup() {
     }
 }
 
+void OfferAttributesLogic::Start() {
+    if (openHouseScreen) openHouseLogicScript = eng::Ref<OpenHouseLogic>(openHouseScreen->GetComponent<OpenHouseLogic>());
+}
+
+void OfferAttributesLogic::AcceptOfferButton() {
+    GameController* gc = GameController::Instance();
+    if (gc) gc->canContinueTut = false;
+    OpenHouseLogic* openHouse = openHouseLogicScript ? openHouseLogicScript.get() : OpenHouseLogic::Instance();
+    if (openHouse) eng::SetActiveSelf(openHouse->closeButton.get(), true);
+    eng::SetActiveSelf(openHouseScreen ? openHouseScreen.get() : openHouse ? &openHouse->object() : nullptr, false);
+    if (auto* banner = OfferHUD::Instance()) banner->CloseButton();
+    if (auto* sounds = SoundsController::Instance()) sounds->AcceptOffer();
+
+    PlayerRentHouseLogic* rentals = PlayerRentHouseLogic::Instance();
+    if (rentals && rentals->IsThisHouseForRent(houseId)) {
+        // A tenant pays no price: nothing is credited for a house listed for rent.
+        eng::Log::debug("This house is for rent");
+        return;
+    }
+    acceptSale();
+}
+
+void OfferAttributesLogic::acceptSale() {
+    eng::Log::debug("This house is not for rent");
+    PlayerDataWarehouse* wallet = PlayerDataWarehouse::Instance();
+    const int32_t cashBefore = wallet ? wallet->cash : 0;
+    if (PlayfabManager* gateway = PlayfabManager::Instance()) {
+        eng::Ref<OfferAttributesLogic> self(this);
+        gateway->AddUserCurrency(
+            _realOfferPrice, kCashCode,
+            [self](const eng::Json& result) {
+                if (self) self->AcceptSuccessfull(result);
+            },
+            [self](const plat::BackendError& error) {
+                if (self) self->AcceptFailed(error);
+            });
+    }
+    // The credit is in flight until the sale completes; the wallet rolls it back at the next
+    // start if the app ends first.
+    eng::Prefs::SetInt("OfferComplete", 0);
+    eng::Prefs::SetInt("CurrentCash", cashBefore);
+    eng::Prefs::SetInt("CurrentOffer", _realOfferPrice);
+    if (wallet) wallet->ChangeVirtualCurrency(CurrencyType::cash, cashBefore + _realOfferPrice);
+}
+
+void OfferAttributesLogic::AcceptSuccessfull(const eng::Json& result) { ConsumeSuccess(result); }
+
+void OfferAttributesLogic::AcceptFailed(const plat::BackendError&) {
+    eng::SetActiveSelf(miniLoading.get(), false);
+    eng::SetActiveSelf(errorPopup.get(), true);
+}
+
+void OfferAttributesLogic::ConsumeSuccess(const eng::Json&) {
+    Cleanup();
+    CurrentActiveHouses* panel = CurrentActiveHouses::Instance();
+    if (!panel) return;
+    const int32_t spent = panel->houseSpent;
+    const int32_t bought = panel->housePrice;
+    const std::string soldHouseID = panel->houseID;
+    if (PortfolioLogic* portfolio = portfolioScreen ? portfolioScreen->GetComponent<PortfolioLogic>() : nullptr;
+        portfolio || (portfolio = PortfolioLogic::Instance()))
+        portfolio->AddTransaction(panel->houseAddress, bought, spent - bought, _realOfferPrice, true);
+
+    PlayerDataWarehouse* wallet = PlayerDataWarehouse::Instance();
+    const HouseBaseValueHolder* record = panel->currentHouseBaseValueHolderScript.get();
+    const int32_t gems =
+        SaleGemBonus(_realOfferPrice, spent, wallet ? wallet->level : 0, record && record->isExtraTimeAdded);
+    if (gems >= 1) {
+        svc::SetText(extraGemsValueText.get(), eng::formatN0(gems));
+        if (PlayfabManager* gateway = PlayfabManager::Instance()) {
+            eng::Ref<OfferAttributesLogic> self(this);
+            gateway->AddUserCurrency(
+                gems, kGemsCode,
+                [self](const eng::Json& result) {
+                    if (self) self->AddExtraGemsSuccess(result);
+                },
+                [self](const plat::BackendError& error) {
+                    if (self) self->AddExtraGemsFailed(error);
+                });
+        }
+        if (wallet) wallet->ChangeVirtualCurrency(CurrencyType::gems, wallet->gems + gems);
+        eng::SetActiveSelf(extraGemsPopup.get(), true);
+    }
+
+    if (GameController* gc = GameController::Instance()) gc->RemoveHouse(soldHouseID, _realOfferPrice);
+    eng::Prefs::SetInt("OfferComplete", 1);
+    if (AdsM* ads = AdsM::Instance()) ads->RequestInterstitial();
+    OpenPortfolioWithDelay();
+}
+
+void OfferAttributesLogic::ConsumeFailed(const plat::BackendError&) { eng::SetActiveSelf(miniLoading.get(), false); }
+
+void OfferAttributesLogic::OpenPortfolioWithDelay() {
+    if (GameController* gc = GameController::Instance()) gc->CheckAppStoreRating();
+    cancel("OpenPortfolioDelayed");
+    after(kPortfolioDelay, [this] { OpenPortfolioDelayed(); }, "OpenPortfolioDelayed");
+}
+
+void OfferAttributesLogic::OpenPortfolioDelayed() {
+    if (GameController* gc = GameController::Instance()) gc->CheckIfPlayerIsBroke();
+    PortfolioLogic* portfolio = portfolioScreen ? portfolioScreen->GetComponent<PortfolioLogic>() : nullptr;
+    if (!portfolio) portfolio = PortfolioLogic::Instance();
+    if (portfolio) portfolio->needToOpenHouseListing = true;
+    eng::SetActiveSelf(portfolioScreen ? portfolioScreen.get() : portfolio ? &portfolio->object() : nullptr, true);
+}
+
+void OfferAttributesLogic::AddExtraGemsSuccess(const eng::Json& result) {
+    PlayerDataWarehouse* wallet = PlayerDataWarehouse::Instance();
+    if (wallet && result.is_object() && result.contains("Balance") && result["Balance"].is_number_integer())
+        wallet->ChangeVirtualCurrency(CurrencyType::gems, result["Balance"].get<int32_t>());
+}
+
+void OfferAttributesLogic::AddExtraGemsFailed(const plat::BackendError&) {}
+
+void OfferAttributesLogic::UpdateStatistics(const eng::Json&) {}
+
+void OfferAttributesLogic::ResetValues() {
+    eng::Log::error("Really reset values?");
+    requestTexts = {};
+    eng::Text* labels[4] = {request1.get(), request2.get(), request3.get(), request4.get()};
+    for (eng::Text* label : labels) svc::SetText(label, "");
+    BuyerFixesUpgradesDic->clear();
+    buyerPicture = eng::Picture();
+    svc::SetPicture(buyerImage.get(), buyerPicture);
+    buyerImageName.clear();
+}
+
 void OfferAttributesLogic::describe(eng::Describe<OfferAttributesLogic>& d) {
     d.field("_realOfferPrice", &OfferAttributesLogic::_realOfferPrice);
     d.field("BuyerFixesUpgradesDic", &OfferAttributesLogic::BuyerFixesUpgradesDic);
     d.field("houseId", &OfferAttributesLogic::houseId);
     d.field("houseIndex", &OfferAttributesLogic::houseIndex);
     d.field("buyerImageName", &OfferAttributesLogic::buyerImageName);
-    d.field("miniLoading", &OfferAttributesLogic::miniLoading);
     d.field("isTemplate", &OfferAttributesLogic::isTemplate);
+    d.field("openHouseScreen", &OfferAttributesLogic::openHouseScreen);
+    d.field("openHouseLogicScript", &OfferAttributesLogic::openHouseLogicScript);
+    d.field("miniLoading", &OfferAttributesLogic::miniLoading);
+    d.field("errorPopup", &OfferAttributesLogic::errorPopup);
+    d.field("portfolioScreen", &OfferAttributesLogic::portfolioScreen);
+    d.field("extraGemsPopup", &OfferAttributesLogic::extraGemsPopup);
+    d.field("extraGemsValueText", &OfferAttributesLogic::extraGemsValueText);
+    d.field("objectIncomeProperty", &OfferAttributesLogic::objectIncomeProperty);
     d.field("buyerImage", &OfferAttributesLogic::buyerImage);
     d.field("offerPriceText", &OfferAttributesLogic::offerPriceText);
     d.field("request1", &OfferAttributesLogic::request1);
@@ -129,6 +272,10 @@ void OfferAttributesLogic::describe(eng::Describe<OfferAttributesLogic>& d) {
     d.field("request4", &OfferAttributesLogic::request4);
     d.method("UpdateChangedValues", &OfferAttributesLogic::UpdateChangedValues);
     d.method("Cleanup", &OfferAttributesLogic::Cleanup);
+    d.method("AcceptOfferButton", &OfferAttributesLogic::AcceptOfferButton);
+    d.method("OpenPortfolioWithDelay", &OfferAttributesLogic::OpenPortfolioWithDelay);
+    d.method("OpenPortfolioDelayed", &OfferAttributesLogic::OpenPortfolioDelayed);
+    d.method("ResetValues", &OfferAttributesLogic::ResetValues);
 }
 
 ENG_COMPONENT(OfferAttributesLogic);

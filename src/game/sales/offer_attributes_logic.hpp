@@ -14,7 +14,13 @@ struct Image;
 struct Text;
 }  // namespace eng
 
+namespace plat {
+struct BackendError;
+}
+
 namespace game {
+
+class OpenHouseLogic;
 
 class OfferAttributesLogic : public eng::Component {
 public:
@@ -41,7 +47,33 @@ public:
     // Redraws the price and the request colours after a raise, then the best offer.
     void UpdateChangedValues(int32_t _houseIndex);
 
+    eng::Ref<eng::Object> openHouseScreen;
+    eng::Ref<OpenHouseLogic> openHouseLogicScript;  // looked up when the card starts
     eng::Ref<eng::Object> miniLoading;
+    eng::Ref<eng::Object> errorPopup;
+    eng::Ref<eng::Object> portfolioScreen;
+    eng::Ref<eng::Object> extraGemsPopup;
+    eng::Ref<eng::Text> extraGemsValueText;
+    eng::Ref<eng::Object> objectIncomeProperty;
+
+    void Start() override;
+
+    // Takes this buyer's offer. A house for sale is paid at once on the device; the sale is
+    // only recorded once the backend has credited the price.
+    void AcceptOfferButton();
+    void AcceptSuccessfull(const eng::Json& result);
+    void AcceptFailed(const plat::BackendError& error);
+    // Records the sale, pays the gem bonus and takes the house out of the game.
+    void ConsumeSuccess(const eng::Json& result);
+    void ConsumeFailed(const plat::BackendError& error);
+    void OpenPortfolioWithDelay();
+    void OpenPortfolioDelayed();
+    void AddExtraGemsSuccess(const eng::Json& result);
+    void AddExtraGemsFailed(const plat::BackendError& error);
+    void UpdateStatistics(const eng::Json& result);
+    void ResetValues();
+
+    static constexpr double kPortfolioDelay = 0.3;
 
     // Stops everything still running on the current house once it is sold or let: its
     // notifications, spec timers, delay, construction sound and renovation icons.
@@ -50,6 +82,7 @@ public:
     static void describe(eng::Describe<OfferAttributesLogic>& d);
 
 private:
+    void acceptSale();
     void drawPrice();
     void colourRequests();
 };

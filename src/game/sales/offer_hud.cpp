@@ -70,6 +70,10 @@ std::string OfferHUD::PriceText(float price) {
 
 void OfferHUD::CloseButton() { slide(object(), false); }
 
+void OfferHUD::AcceptOffer() {
+    if (auto* card = referncedObject.get()) card->AcceptOfferButton();
+}
+
 void OfferHUD::describe(eng::Describe<OfferHUD>& d) {
     d.field("houseId", &OfferHUD::houseId);
     d.field("offerPrice", &OfferHUD::offerPrice);
@@ -80,6 +84,7 @@ void OfferHUD::describe(eng::Describe<OfferHUD>& d) {
     d.field("offerPriceText", &OfferHUD::offerPriceText);
     d.method("DelayedEnter", &OfferHUD::DelayedEnter);
     d.method("CloseButton", &OfferHUD::CloseButton);
+    d.method("AcceptOffer", &OfferHUD::AcceptOffer);
 }
 
 ENG_COMPONENT(OfferHUD);

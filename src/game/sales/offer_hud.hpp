@@ -44,6 +44,8 @@ public:
     static std::string PriceText(float price);
     // Slides the banner out (the tall-screen layout has its own pair of parameters).
     void CloseButton();
+    // The accept button: the card whose offer is shown takes it.
+    void AcceptOffer();
 
     static void describe(eng::Describe<OfferHUD>& d);
 };
