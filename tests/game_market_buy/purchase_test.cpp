@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "market_scene.hpp"
 
 namespace market_test {
@@ -265,6 +267,49 @@ struct Delivered {
     int calls = 0;
     HouseObjectiveResult last;
 };
+
+// The clock and the open house tell houses apart by their index: a house bought after a sale
+// must not take the number of one still in progress.
+TEST(HousePurchase, AHouseBoughtAfterASaleTakesANumberNoHouseInProgressHas) {
+    PurchaseScene s("index-after-sale");
+    s.g.wallet->cash = 10000000;
+    auto buy = [&] {
+        HouseAttributesLogic* e = s.shownEntries().at(0);
+        e->price = 100000;
+        e->BuyHouseButton();
+        s.sale->Press();
+        s.g.runFor(1);
+        return s.bought();
+    };
+    HouseBaseValueHolder* first = buy();
+    buy();
+    HouseBaseValueHolder* third = buy();
+    ASSERT_EQ(third->houseIndex, 2);
+    s.gc->MoveToHouse(first->houseID);
+    s.g.runFor(1);
+    s.gc->RemoveHouse(first->houseID, 150000);
+    s.g.runFor(3);
+    ASSERT_EQ(s.panel->activeHouses.size(), 2u);
+
+    HouseBaseValueHolder* fourth = buy();
+    std::set<int32_t> numbers;
+    for (const auto& h : s.panel->activeHouses) numbers.insert(h->GetComponent<HouseBaseValueHolder>()->houseIndex);
+    EXPECT_EQ(numbers.size(), 3u);
+    EXPECT_EQ(fourth->houseIndex, 3);
+    EXPECT_EQ(s.panel->currentHouseIndex, 3);
+
+    // A finished job on another house leaves the cards of the one shown alone.
+    const int32_t shownOffer = s.openHouse->OffersObjects[0]->offerPrice();
+    const int32_t thirdOffer = (*third->OfferPrices)[0];
+    (*(*third->BuyerRequests)[0])[BuyerRequest::fixPaint] = true;
+    third->partMultiplier = 450;
+    third->paintAddedAmount = 10;
+    third->paintTimer = 0.01f;
+    third->startPaintTimer = true;
+    s.g.runFor(0.5);
+    EXPECT_EQ(s.openHouse->OffersObjects[0]->offerPrice(), shownOffer);
+    EXPECT_GT((*third->OfferPrices)[0], thirdOffer);
+}
 
 TEST(HousePurpose, TheChoiceIsHandedBackOnce) {
     struct Case {

@@ -177,7 +177,12 @@ void HouseBaseValueHolder::FillValues(eng::Picture _houseImage, int32_t _housePr
     auto* panel = CurrentActiveHouses::Instance();
     if (panel) {
         panel->activeHouses.push_back(eng::Ref<eng::Object>(&object()));
+        // The position, unless a sale has left a house in progress with that number: the
+        // clock and the open house tell houses apart by it.
         houseIndex = static_cast<int32_t>(panel->activeHouses.size()) - 1;
+        for (const auto& other : panel->activeHouses)
+            if (auto* r = other && other.get() != &object() ? other->GetComponent<HouseBaseValueHolder>() : nullptr)
+                houseIndex = std::max(houseIndex, r->houseIndex + 1);
         for (size_t i = 0; i < panel->activeHouses.size(); ++i) svc::NextButton();
     }
 
