@@ -3,6 +3,8 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 
@@ -13,6 +15,7 @@
 #include "engine/ui/text.hpp"
 #include "engine/world.hpp"
 #include "platform/sdl/offscreen_renderer.hpp"
+#include "render/house_screen.hpp"
 
 using namespace eng;
 namespace fs = std::filesystem;
@@ -136,5 +139,49 @@ void BM_GameplayFrame1080x1920(benchmark::State& state) {
     state.counters["items"] = out.ui().lastFrame().items;
 }
 BENCHMARK(BM_GameplayFrame1080x1920)->Unit(benchmark::kMillisecond);
+
+// What a frame is measured against: one full-screen copy of a frame's pixels.
+double fullScreenCopyMs(plat::sdl::OffscreenTarget& t) {
+    SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormat(0, t.width(), t.height(), 32, t.surface()->format->format);
+    SDL_BlitSurface(t.surface(), nullptr, frame, nullptr);
+    double best = 1e9;
+    for (int round = 0; round < 5; ++round) {
+        const int n = 20;
+        auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < n; ++i) SDL_BlitSurface(frame, nullptr, t.surface(), nullptr);
+        best = std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / n);
+    }
+    SDL_FreeSurface(frame);
+    return best;
+}
+
+render_test::HouseScreen& houseScreen() {
+    static render_test::HouseScreen game(20, "bench");
+    return game;
+}
+
+// The house screen with twenty houses bought, the game running at 30 frames a second.
+void houseFrames(benchmark::State& state, bool gameRuns) {
+    render_test::HouseScreen& game = houseScreen();
+    plat::sdl::OffscreenRenderer out(1080, 1920);
+    game.world().frame(1.0 / 30);
+    out.render(game.world());
+    double total = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        if (gameRuns) game.world().frame(1.0 / 30);
+        out.render(game.world());
+        total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    }
+    const double copy = fullScreenCopyMs(out.target());
+    state.counters["copy_ms"] = copy;
+    state.counters["x_copy"] = total / static_cast<double>(state.iterations()) / copy;
+    state.counters["items"] = out.ui().lastFrame().items;
+}
+
+void BM_HouseScreenFrame(benchmark::State& state) { houseFrames(state, true); }
+void BM_HouseScreenUnchangedFrame(benchmark::State& state) { houseFrames(state, false); }
+BENCHMARK(BM_HouseScreenFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HouseScreenUnchangedFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
