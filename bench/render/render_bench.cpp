@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "engine/log.hpp"
 #include "engine/ui/canvas.hpp"
@@ -140,9 +141,11 @@ void BM_GameplayFrame1080x1920(benchmark::State& state) {
 }
 BENCHMARK(BM_GameplayFrame1080x1920)->Unit(benchmark::kMillisecond);
 
-// What a frame is measured against: one full-screen copy of a frame's pixels.
+// What a frame is measured against: one full-screen copy of a frame's pixels, as the renderer
+// copies an opaque full-screen picture.
 double fullScreenCopyMs(plat::sdl::OffscreenTarget& t) {
     SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormat(0, t.width(), t.height(), 32, t.surface()->format->format);
+    SDL_SetSurfaceBlendMode(frame, SDL_BLENDMODE_NONE);
     SDL_BlitSurface(t.surface(), nullptr, frame, nullptr);
     double best = 1e9;
     for (int round = 0; round < 5; ++round) {
@@ -160,28 +163,44 @@ render_test::HouseScreen& houseScreen() {
     return game;
 }
 
-// The house screen with twenty houses bought, the game running at 30 frames a second.
-void houseFrames(benchmark::State& state, bool gameRuns) {
+enum class Frames { Whole, Running, EverySecond, Unchanged };
+
+// The house screen with twenty houses bought, at 1080x1920 offscreen. Whole: drawn from
+// scratch; Running: the game at 30 frames a second (its timer changes once in 30 frames);
+// EverySecond: a second of game time per frame, so the timer changes in each; Unchanged:
+// nothing happens between frames.
+void houseFrames(benchmark::State& state, Frames kind) {
     render_test::HouseScreen& game = houseScreen();
     plat::sdl::OffscreenRenderer out(1080, 1920);
     game.world().frame(1.0 / 30);
     out.render(game.world());
     double total = 0;
+    long long redrawn = 0;
     for (auto _ : state) {
+        if (kind == Frames::Running) game.world().frame(1.0 / 30);
+        if (kind == Frames::EverySecond) game.world().frame(1.0);
         auto start = std::chrono::steady_clock::now();
-        if (gameRuns) game.world().frame(1.0 / 30);
+        if (kind == Frames::Whole) out.ui().invalidate();
         out.render(game.world());
         total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        redrawn += out.ui().lastFrame().redrawnPixels;
     }
     const double copy = fullScreenCopyMs(out.target());
+    const double n = static_cast<double>(state.iterations());
+    state.counters["render_ms"] = total / n;
     state.counters["copy_ms"] = copy;
-    state.counters["x_copy"] = total / static_cast<double>(state.iterations()) / copy;
+    state.counters["x_copy"] = total / n / copy;
+    state.counters["redrawn_px"] = static_cast<double>(redrawn) / n;
     state.counters["items"] = out.ui().lastFrame().items;
 }
 
-void BM_HouseScreenFrame(benchmark::State& state) { houseFrames(state, true); }
-void BM_HouseScreenUnchangedFrame(benchmark::State& state) { houseFrames(state, false); }
-BENCHMARK(BM_HouseScreenFrame)->Unit(benchmark::kMillisecond);
+void BM_HouseScreenWholeFrame(benchmark::State& state) { houseFrames(state, Frames::Whole); }
+void BM_HouseScreenRunningFrame(benchmark::State& state) { houseFrames(state, Frames::Running); }
+void BM_HouseScreenTimerFrame(benchmark::State& state) { houseFrames(state, Frames::EverySecond); }
+void BM_HouseScreenUnchangedFrame(benchmark::State& state) { houseFrames(state, Frames::Unchanged); }
+BENCHMARK(BM_HouseScreenWholeFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HouseScreenRunningFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HouseScreenTimerFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HouseScreenUnchangedFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include "engine/ui/event_system.hpp"
 #include "engine/ui/input_field.hpp"
 #include "platform/sdl/window.hpp"
+#include "house_screen.hpp"
+#include "platform/sdl/offscreen_renderer.hpp"
 #include "scene_kit.hpp"
 
 using namespace eng;
@@ -140,6 +142,43 @@ TEST_F(WindowTest, EscapeAndTheMouseBackButtonAreTheBackAction) {
     a.type = SDL_KEYDOWN;
     a.key.keysym.sym = SDLK_a;
     EXPECT_EQ(backs(a), 0);
+}
+
+// The window's pixels, as ARGB words like the offscreen target's.
+std::vector<Uint32> windowPixels(plat::sdl::Window& win) {
+    std::vector<Uint32> px(static_cast<size_t>(win.pixelWidth()) * win.pixelHeight());
+    SDL_RenderReadPixels(SDL_GetRenderer(win.sdlWindow()), nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), win.pixelWidth() * 4);
+    return px;
+}
+
+::testing::AssertionResult sameAsOffscreen(plat::sdl::Window& win, plat::sdl::OffscreenRenderer& off) {
+    const std::vector<Uint32> shown = windowPixels(win);
+    const SDL_Surface* s = off.target().surface();
+    if (win.pixelWidth() != s->w || win.pixelHeight() != s->h) return ::testing::AssertionFailure() << "another size";
+    for (int y = 0; y < s->h; ++y)
+        for (int x = 0; x < s->w; ++x) {
+            const Uint32 a = shown[static_cast<size_t>(y) * s->w + x] | 0xff000000u;
+            const Uint32 b = static_cast<const Uint32*>(s->pixels)[y * s->pitch / 4 + x] | 0xff000000u;
+            if (a != b) return ::testing::AssertionFailure() << "pixel " << x << "," << y << ": " << a << " in the window, " << b << " offscreen";
+        }
+    return ::testing::AssertionSuccess();
+}
+
+TEST_F(WindowTest, TheWindowShowsTheOffscreenPixelsFrameAfterFrame) {
+    render_test::HouseScreen game(2, "window");
+    plat::sdl::Window win(plat::sdl::Window::Options{"test", 1080, 1920, true});
+    ASSERT_EQ(win.pixelWidth(), 1080);
+    plat::sdl::OffscreenRenderer off(1080, 1920);
+    win.present(game.world());
+    off.render(game.world());
+    EXPECT_TRUE(sameAsOffscreen(win, off)) << "the house screen";
+    game.ask({{"op", "tap"}, {"path", "/Gameplay/Canvas/HouseScreen/PreviousArrow"}});
+    for (int i = 0; i < 10; ++i) {
+        game.world().frame(1.0 / 15);
+        win.present(game.world());
+        off.render(game.world());
+        EXPECT_TRUE(sameAsOffscreen(win, off)) << "frame " << i << " of the swipe";
+    }
 }
 
 }  // namespace

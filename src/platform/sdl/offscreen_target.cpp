@@ -12,8 +12,7 @@ OffscreenTarget::OffscreenTarget(int w, int h) : width_(w), height_(h) {
         SDL_SetError("size %dx%d", w, h);
         throw SdlError("bad offscreen size");
     }
-    // SDL's fast blending paths are written for this layout.
-    surface_.reset(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
+    surface_.reset(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, kTargetFormat));
     if (!surface_) throw SdlError("offscreen surface");
     renderer_ = SDL_CreateSoftwareRenderer(surface_.get());
     if (!renderer_) throw SdlError("software renderer");

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/sdl/gray_ramp.hpp"
+
 namespace plat::sdl {
 
 SDL_Color toSdl(eng::Color c) {
@@ -11,31 +13,116 @@ SDL_Color toSdl(eng::Color c) {
     return {b(c.r), b(c.g), b(c.b), b(c.a)};
 }
 
-void Painter::clear(eng::Color c) {
-    SDL_Color k = toSdl(c);
-    SDL_SetRenderDrawColor(r_, k.r, k.g, k.b, k.a);
-    SDL_RenderClear(r_);
+namespace {
+
+SDL_Rect outerRect(const SDL_FRect& r, int grow) {
+    int x0 = static_cast<int>(std::floor(r.x)) - grow, y0 = static_cast<int>(std::floor(r.y)) - grow;
+    int x1 = static_cast<int>(std::ceil(r.x + r.w)) + grow, y1 = static_cast<int>(std::ceil(r.y + r.h)) + grow;
+    return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+SDL_Rect inside(const SDL_Rect& a, const SDL_Rect& b) {
+    SDL_Rect out;
+    return SDL_IntersectRect(&a, &b, &out) ? out : SDL_Rect{a.x, a.y, 0, 0};
+}
+
+}  // namespace
+
+void Painter::begin(FrameRecord& into, const SDL_Rect& screen) {
+    rec_ = &into;
+    screen_ = screen;
+    clips_.clear();
+}
+
+void Painter::add(DrawCommand c) {
+    c.clip = clip();
+    c.bounds = inside(c.bounds, c.clip);
+    if (rec_ && c.bounds.w > 0 && c.bounds.h > 0) rec_->add(c);
 }
 
 void Painter::rect(const SDL_FRect& dst, eng::Color c) {
     SDL_Color k = toSdl(c);
     if (k.a == 0 || dst.w <= 0 || dst.h <= 0) return;
+    DrawCommand d;
+    d.kind = DrawCommand::Fill;
     // Opaque fills need no blending, which software drawing does far faster.
-    SDL_SetRenderDrawBlendMode(r_, k.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(r_, k.r, k.g, k.b, k.a);
-    SDL_RenderFillRectF(r_, &dst);
+    d.blend = k.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    d.color = k;
+    d.dst = dst;
+    d.bounds = outerRect(dst, 1);
+    add(d);
+}
+
+void Painter::copy(const Sprite& s, const SDL_Rect* part, const SDL_FRect& dstIn, SDL_Color k, SDL_BlendMode blend, int flip) {
+    DrawCommand d;
+    d.kind = DrawCommand::Copy;
+    d.blend = blend;
+    d.color = k;
+    d.flip = static_cast<std::uint8_t>(flip);
+    d.texture = s.texture;
+    d.textureId = s.id;
+    if (part) d.part = *part;
+    d.dst = dstIn;
+    const int partW = part ? part->w : s.width, partH = part ? part->h : s.height;
+    // Whole pixels, as the software renderer places a copy.
+    const SDL_Rect at{static_cast<int>(dstIn.x), static_cast<int>(dstIn.y), static_cast<int>(dstIn.w), static_cast<int>(dstIn.h)};
+    if (at.w <= 0 || at.h <= 0) return;
+    bool exact = at.w == partW && at.h == partH;
+    if (!exact && !flip)
+        if (Sprite z = scaled_.get(s, part ? *part : SDL_Rect{0, 0, 0, 0}, at.w, at.h)) {
+            d.texture = z.texture;
+            d.textureId = z.id;
+            d.part = {};
+            exact = true;
+        }
+    if (exact) d.dst = {static_cast<float>(at.x), static_cast<float>(at.y), static_cast<float>(at.w), static_cast<float>(at.h)};
+    d.bounds = outerRect(d.dst, exact ? 0 : 1);
+    add(d);
 }
 
 void Painter::image(const Sprite& s, const SDL_FRect& dst, eng::Color tint, bool flipX, bool flipY) {
     if (!s) return rect(dst, tint);
     SDL_Color k = toSdl(tint);
     if (k.a == 0 || dst.w <= 0 || dst.h <= 0) return;
-    SDL_SetTextureColorMod(s.texture, k.r, k.g, k.b);
-    SDL_SetTextureAlphaMod(s.texture, k.a);
-    SDL_SetTextureBlendMode(s.texture, s.opaque && k.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
-    if (flip) SDL_RenderCopyExF(r_, s.texture, nullptr, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
-    else SDL_RenderCopyF(r_, s.texture, nullptr, &dst);
+    copy(s, nullptr, dst, k, s.opaque && k.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND, flip);
+}
+
+void Painter::triangles(const Sprite& s, const std::vector<SDL_Vertex>& v, const std::vector<int>& idx) {
+    if (v.empty() || idx.empty() || !rec_) return;
+    DrawCommand d;
+    d.kind = DrawCommand::Geometry;
+    d.texture = s.texture;
+    d.textureId = s.id;
+    float x0 = v[0].position.x, x1 = x0, y0 = v[0].position.y, y1 = y0;
+    for (const auto& p : v) {
+        x0 = std::min(x0, p.position.x), x1 = std::max(x1, p.position.x);
+        y0 = std::min(y0, p.position.y), y1 = std::max(y1, p.position.y);
+    }
+    d.bounds = outerRect({x0, y0, x1 - x0, y1 - y0}, 1);
+    d.firstVertex = static_cast<std::uint32_t>(rec_->vertices.size());
+    d.vertices = static_cast<std::uint32_t>(v.size());
+    d.firstIndex = static_cast<std::uint32_t>(rec_->indices.size());
+    d.indices = static_cast<std::uint32_t>(idx.size());
+    rec_->vertices.insert(rec_->vertices.end(), v.begin(), v.end());
+    rec_->indices.insert(rec_->indices.end(), idx.begin(), idx.end());
+    const size_t before = rec_->commands.size();
+    add(d);
+    if (rec_->commands.size() == before) {  // clipped away
+        rec_->vertices.resize(d.firstVertex);
+        rec_->indices.resize(d.firstIndex);
+    }
+}
+
+void Painter::grayscale(const SDL_Rect& area, float rampOffset) {
+    DrawCommand d;
+    d.kind = DrawCommand::Gray;
+    d.blend = SDL_BLENDMODE_NONE;
+    d.bounds = area;
+    d.rampOffset = rampOffset;
+    clips_.push_back(screen_);  // the effect is not limited by an item's clip
+    add(d);
+    clips_.pop_back();
 }
 
 void Painter::filled(const Sprite& s, const SDL_FRect& dst, eng::Color tint, const FillSpec& f) {
@@ -64,18 +151,13 @@ void Painter::filled(const Sprite& s, const SDL_FRect& dst, eng::Color tint, con
         }
         if (!s) return rect(d, tint);
         SDL_Color k = toSdl(tint);
-        SDL_SetTextureColorMod(s.texture, 255, 255, 255);  // the vertices carry the tint
-        SDL_SetTextureAlphaMod(s.texture, 255);
-        SDL_SetTextureBlendMode(s.texture, SDL_BLENDMODE_BLEND);
         // Source rectangles are whole pixels; a float rectangle through geometry keeps the
-        // exact cut, so small pictures stretched over long bars do not jump.
+        // exact cut, so small pictures stretched over long bars do not jump. The vertices
+        // carry the tint.
         const float u0 = sx / srcW, v0 = sy / srcH, u1 = (sx + sw) / srcW, v1 = (sy + sh) / srcH;
-        SDL_Vertex v[4] = {
-            {{d.x, d.y}, k, {u0, v0}}, {{d.x + d.w, d.y}, k, {u1, v0}},
-            {{d.x + d.w, d.y + d.h}, k, {u1, v1}}, {{d.x, d.y + d.h}, k, {u0, v1}},
-        };
-        const int idx[6] = {0, 1, 2, 0, 2, 3};
-        SDL_RenderGeometry(r_, s.texture, v, 4, idx, 6);
+        triangles(s, {{{d.x, d.y}, k, {u0, v0}}, {{d.x + d.w, d.y}, k, {u1, v0}},
+                      {{d.x + d.w, d.y + d.h}, k, {u1, v1}}, {{d.x, d.y + d.h}, k, {u0, v1}}},
+                  {0, 1, 2, 0, 2, 3});
         return;
     }
     radial(s, dst, tint, f);
@@ -150,21 +232,13 @@ void Painter::radial(const Sprite& s, const SDL_FRect& d, eng::Color tint, const
     for (auto p : pts) v.push_back({p, k, {(p.x - d.x) / d.w, (p.y - d.y) / d.h}});
     std::vector<int> idx;
     for (size_t i = 1; i + 1 < v.size(); ++i) idx.insert(idx.end(), {0, int(i), int(i + 1)});
-    if (s) {
-        SDL_SetTextureColorMod(s.texture, 255, 255, 255);
-        SDL_SetTextureAlphaMod(s.texture, 255);
-        SDL_SetTextureBlendMode(s.texture, SDL_BLENDMODE_BLEND);
-    }
-    SDL_RenderGeometry(r_, s ? s.texture : nullptr, v.data(), int(v.size()), idx.data(), int(idx.size()));
+    triangles(s, v, idx);
 }
 
 void Painter::sliced(const Sprite& s, const SDL_FRect& d, eng::Color tint, const SDL_Rect& b, float bs) {
     if (!s || (b.x == 0 && b.y == 0 && b.w == 0 && b.h == 0)) return image(s, d, tint);
     SDL_Color k = toSdl(tint);
     if (k.a == 0) return;
-    SDL_SetTextureColorMod(s.texture, k.r, k.g, k.b);
-    SDL_SetTextureAlphaMod(s.texture, k.a);
-    SDL_SetTextureBlendMode(s.texture, SDL_BLENDMODE_BLEND);
     // b: left, top, right, bottom borders in picture pixels.
     float l = b.x * bs, t = b.y * bs, r = b.w * bs, btm = b.h * bs;
     // Borders wider than the rectangle shrink together.
@@ -186,34 +260,77 @@ void Painter::sliced(const Sprite& s, const SDL_FRect& d, eng::Color tint, const
         for (int i = 0; i < 3; ++i) {
             SDL_Rect src{sxs[i], sys[j], sxs[i + 1] - sxs[i], sys[j + 1] - sys[j]};
             SDL_FRect dst{dxs[i], dys[j], dxs[i + 1] - dxs[i], dys[j + 1] - dys[j]};
-            if (src.w > 0 && src.h > 0 && dst.w > 0 && dst.h > 0) SDL_RenderCopyF(r_, s.texture, &src, &dst);
+            if (src.w > 0 && src.h > 0 && dst.w > 0 && dst.h > 0) copy(s, &src, dst, k, SDL_BLENDMODE_BLEND);
         }
 }
 
 void Painter::pushClip(const SDL_FRect& rf) {
-    SDL_Rect r{static_cast<int>(std::floor(rf.x)), static_cast<int>(std::floor(rf.y)),
-               static_cast<int>(std::ceil(rf.x + rf.w) - std::floor(rf.x)), static_cast<int>(std::ceil(rf.y + rf.h) - std::floor(rf.y))};
-    if (clipDepth_ > 0) {
-        SDL_Rect out;
-        if (!SDL_IntersectRect(&clips_[clipDepth_ - 1], &r, &out)) out = {r.x, r.y, 0, 0};
-        r = out;
-    }
-    if (clipDepth_ < 32) clips_[clipDepth_] = r;
-    ++clipDepth_;
-    // A zero-size clip means "none" to SDL; keep one pixel off-screen instead.
-    SDL_Rect use = r.w > 0 && r.h > 0 ? r : SDL_Rect{-2, -2, 1, 1};
-    SDL_RenderSetClipRect(r_, &use);
+    SDL_Rect r = outerRect(rf, 0);
+    if (!clips_.empty()) r = inside(clips_.back(), r);
+    clips_.push_back(r);
 }
 
 void Painter::popClip() {
-    if (clipDepth_ == 0) return;
-    --clipDepth_;
-    if (clipDepth_ == 0) SDL_RenderSetClipRect(r_, nullptr);
-    else {
-        SDL_Rect r = clips_[std::min(clipDepth_, 32) - 1];
-        SDL_Rect use = r.w > 0 && r.h > 0 ? r : SDL_Rect{-2, -2, 1, 1};
-        SDL_RenderSetClipRect(r_, &use);
+    if (!clips_.empty()) clips_.pop_back();
+}
+
+void Painter::replay(const FrameRecord& f, const std::vector<SDL_Rect>& areas, eng::Color background) {
+    const SDL_Color bg = toSdl(background);
+    for (const SDL_Rect& area : areas) {
+        SDL_RenderSetClipRect(r_, &area);
+        SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(r_, bg.r, bg.g, bg.b, bg.a);
+        SDL_RenderFillRect(r_, &area);
+        for (const DrawCommand& c : f.commands) {
+            SDL_Rect in, clip;
+            if (!SDL_IntersectRect(&c.bounds, &area, &in) || !SDL_IntersectRect(&c.clip, &area, &clip)) continue;
+            SDL_RenderSetClipRect(r_, &clip);
+            switch (c.kind) {
+                case DrawCommand::Fill:
+                    SDL_SetRenderDrawBlendMode(r_, c.blend);
+                    SDL_SetRenderDrawColor(r_, c.color.r, c.color.g, c.color.b, c.color.a);
+                    SDL_RenderFillRectF(r_, &c.dst);
+                    break;
+                case DrawCommand::Copy: {
+                    SDL_SetTextureColorMod(c.texture, c.color.r, c.color.g, c.color.b);
+                    SDL_SetTextureAlphaMod(c.texture, c.color.a);
+                    SDL_SetTextureBlendMode(c.texture, c.blend);
+                    const SDL_Rect* part = c.part.w > 0 ? &c.part : nullptr;
+                    if (c.flip) SDL_RenderCopyExF(r_, c.texture, part, &c.dst, 0, nullptr, static_cast<SDL_RendererFlip>(c.flip));
+                    else SDL_RenderCopyF(r_, c.texture, part, &c.dst);
+                    break;
+                }
+                case DrawCommand::Geometry:
+                    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+                    if (c.texture) {
+                        SDL_SetTextureColorMod(c.texture, 255, 255, 255);
+                        SDL_SetTextureAlphaMod(c.texture, 255);
+                        SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
+                    }
+                    SDL_RenderGeometry(r_, c.texture, f.vertices.data() + c.firstVertex, static_cast<int>(c.vertices),
+                                       f.indices.data() + c.firstIndex, static_cast<int>(c.indices));
+                    break;
+                case DrawCommand::Gray: drawGray(c, in); break;
+            }
+        }
     }
+    SDL_RenderSetClipRect(r_, nullptr);
+}
+
+void Painter::drawGray(const DrawCommand& c, const SDL_Rect& area) {
+    grayPixels_.resize(static_cast<size_t>(area.w) * area.h * 4);
+    if (SDL_RenderReadPixels(r_, &area, SDL_PIXELFORMAT_RGBA32, grayPixels_.data(), area.w * 4) != 0) return;
+    applyGrayRamp(grayPixels_.data(), area.w * area.h, c.rampOffset);
+    if (!grayTexture_ || grayW_ < area.w || grayH_ < area.h) {
+        grayW_ = std::max(grayW_, area.w);
+        grayH_ = std::max(grayH_, area.h);
+        grayTexture_.reset(SDL_CreateTexture(r_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, grayW_, grayH_));
+        if (!grayTexture_) return;
+        SDL_SetTextureBlendMode(grayTexture_.get(), SDL_BLENDMODE_NONE);
+    }
+    SDL_Rect src{0, 0, area.w, area.h};
+    SDL_UpdateTexture(grayTexture_.get(), &src, grayPixels_.data(), area.w * 4);
+    SDL_RenderCopy(r_, grayTexture_.get(), &src, &area);
 }
 
 }  // namespace plat::sdl

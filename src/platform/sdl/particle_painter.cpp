@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/sdl/painter.hpp"
 
 namespace plat::sdl {
 namespace {
@@ -56,7 +55,7 @@ void leaf(std::vector<SDL_Vertex>& v, std::vector<int>& idx, SDL_FPoint c, SDL_F
 
 }  // namespace
 
-void drawParticles(SDL_Renderer* r, const eng::ParticleEffect& fx, const SDL_FRect& area, float k, float alpha) {
+void drawParticles(Painter& painter, const eng::ParticleEffect& fx, const SDL_FRect& area, float k, float alpha) {
     if (fx.emissionRate <= 0 || area.w <= 0 || area.h <= 0) return;
     const Kind kind = kindOf(fx.kind);
     const double t = fx.elapsed();
@@ -127,10 +126,7 @@ void drawParticles(SDL_Renderer* r, const eng::ParticleEffect& fx, const SDL_FRe
             }
         }
     }
-    if (!idx.empty()) {
-        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
-        SDL_RenderGeometry(r, nullptr, v.data(), static_cast<int>(v.size()), idx.data(), static_cast<int>(idx.size()));
-    }
+    painter.triangles({}, v, idx);
 }
 
 }  // namespace plat::sdl

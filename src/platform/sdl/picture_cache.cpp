@@ -23,19 +23,22 @@ Sprite PictureCache::get(const std::string& name, bool gray) {
     if (Entry* s = fromStore(name, e)) e = s;
     else if (!e) e = load(name);
     if (!e) return {};
-    TexturePtr& t = gray ? e->gray : e->plain;
-    if (!t) {
-        SurfacePtr g;
-        SDL_Surface* src = e->pixels.get();
-        if (gray) {
-            g = grayCopy(src);
-            src = g.get();
-        }
-        if (src) t.reset(SDL_CreateTextureFromSurface(renderer_, src));
-        if (!t) return {};
-        SDL_SetTextureBlendMode(t.get(), SDL_BLENDMODE_BLEND);
+    Variant& v = gray ? e->gray : e->plain;
+    if (!v.texture) {
+        if (gray) v.own = grayCopy(e->pixels.get());
+        // Opaque pictures are copied without blending: in the target's layout that is a plain
+        // copy of rows. The others keep the layout their blending has always used.
+        if (e->opaque) v.own = toTargetFormat(gray ? v.own.get() : e->pixels.get());
+        v.pixels = v.own ? v.own.get() : gray || e->opaque ? nullptr : e->pixels.get();
+        if (!v.pixels) return {};
+        v.texture.reset(SDL_CreateTextureFromSurface(renderer_, v.pixels));
+        if (!v.texture) return {};
+        SDL_SetTextureBlendMode(v.texture.get(), SDL_BLENDMODE_BLEND);
+        // Smooth where the picture is stretched, on every renderer alike.
+        SDL_SetTextureScaleMode(v.texture.get(), SDL_ScaleModeLinear);
+        v.id = newTextureId();
     }
-    return {t.get(), e->w, e->h, e->opaque};
+    return {v.texture.get(), e->w, e->h, e->opaque, v.id, v.pixels};
 }
 
 PictureCache::Entry* PictureCache::load(const std::string& name) {

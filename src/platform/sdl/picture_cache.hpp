@@ -37,9 +37,15 @@ public:
     size_t size() const { return entries_.size(); }
 
 private:
+    struct Variant {
+        SurfacePtr own;
+        SDL_Surface* pixels = nullptr;  // as the texture has them, to scale from
+        TexturePtr texture;
+        std::uint64_t id = 0;
+    };
     struct Entry {
         SurfacePtr pixels;  // kept for the grey variant
-        TexturePtr plain, gray;
+        Variant plain, gray;
         int w = 0, h = 0;
         bool opaque = false;
         std::uint64_t storeRevision = 0;  // of the run-time picture it was made from; 0: a file

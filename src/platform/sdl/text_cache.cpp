@@ -19,10 +19,11 @@ Sprite TextCache::get(const std::string& utf8, int px, bool bold, bool italic) {
         SDL_SetTextureBlendMode(e.texture.get(), SDL_BLENDMODE_BLEND);
         e.w = s->w;
         e.h = s->h;
+        e.id = newTextureId();
         it = entries_.emplace(std::move(key), std::move(e)).first;
     }
     it->second.lastUsed = frame_;
-    return {it->second.texture.get(), it->second.w, it->second.h};
+    return {it->second.texture.get(), it->second.w, it->second.h, false, it->second.id};
 }
 
 void TextCache::endFrame(int keepFrames) {

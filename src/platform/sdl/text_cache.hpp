@@ -26,6 +26,7 @@ private:
     struct Entry {
         TexturePtr texture;
         int w = 0, h = 0;
+        std::uint64_t id = 0;
         std::int64_t lastUsed = 0;
     };
     SDL_Renderer* renderer_;

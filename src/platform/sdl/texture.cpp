@@ -13,6 +13,13 @@ void SurfaceDeleter::operator()(SDL_Surface* s) const {
     if (s) SDL_FreeSurface(s);
 }
 
+std::uint64_t newTextureId() {
+    static std::uint64_t last = 0;
+    return ++last;
+}
+
+SurfacePtr toTargetFormat(SDL_Surface* s) { return SurfacePtr(SDL_ConvertSurfaceFormat(s, kTargetFormat, 0)); }
+
 SurfacePtr toRgba(SDL_Surface* s) { return SurfacePtr(SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0)); }
 
 SurfacePtr grayCopy(SDL_Surface* rgba) {

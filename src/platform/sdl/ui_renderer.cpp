@@ -11,7 +11,6 @@
 #include "engine/ui/layout.hpp"
 #include "engine/ui/text.hpp"
 #include "engine/world.hpp"
-#include "platform/sdl/gray_ramp.hpp"
 #include "platform/sdl/label_layout.hpp"
 #include "platform/sdl/particle_painter.hpp"
 
@@ -57,9 +56,25 @@ UiRenderer::~UiRenderer() = default;
 void UiRenderer::draw(eng::World& w, const Letterbox& box) {
     stats_ = {};
     pictures_.setStore(w.service<plat::PictureStore>());
-    painter_.clear(options_.background);
-    if (box.pixelWidth <= 0 || box.pixelHeight <= 0) return;
+    SDL_Rect screen{0, 0, 0, 0};
+    SDL_GetRendererOutputSize(renderer_, &screen.w, &screen.h);
+    // Another size is another target, or one whose pixels are gone.
+    if (screen.w != lastScreen_.w || screen.h != lastScreen_.h) whole_ = true;
+    lastScreen_ = screen;
+    next_.clear();
+    painter_.begin(next_, screen);
+    if (box.pixelWidth > 0 && box.pixelHeight > 0) record(w, box);
 
+    std::vector<SDL_Rect> areas = whole_ ? std::vector<SDL_Rect>{screen} : changedAreas(last_, next_, screen);
+    painter_.replay(next_, areas, options_.background);
+    for (const auto& a : areas) stats_.redrawnPixels += static_cast<long long>(a.w) * a.h;
+    whole_ = false;
+    std::swap(last_, next_);
+    texts_.endFrame();
+    painter_.endFrame();
+}
+
+void UiRenderer::record(eng::World& w, const Letterbox& box) {
     std::vector<eng::ui::DrawItem> items = eng::ui::drawList(w);
     stats_.items = static_cast<int>(items.size());
 
@@ -87,7 +102,7 @@ void UiRenderer::draw(eng::World& w, const Letterbox& box) {
     for (const auto& it : items) {
         if (!it.cameraLayer && !cameraDone) {
             cameraDone = true;
-            if (gray && cameraArea.w > 0 && cameraArea.h > 0) applyGrayscale(cameraArea, gray->rampOffset);
+            if (gray && cameraArea.w > 0 && cameraArea.h > 0) painter_.grayscale(cameraArea, gray->rampOffset);
         }
         SDL_FRect clipF = toPixels(it.clip, box);
         SDL_FRect visible;
@@ -104,9 +119,8 @@ void UiRenderer::draw(eng::World& w, const Letterbox& box) {
         drawItem(it, box);
         painter_.popClip();
     }
-    if (!cameraDone && gray && cameraArea.w > 0 && cameraArea.h > 0) applyGrayscale(cameraArea, gray->rampOffset);
+    if (!cameraDone && gray && cameraArea.w > 0 && cameraArea.h > 0) painter_.grayscale(cameraArea, gray->rampOffset);
     stats_.grayscale = gray && cameraArea.w > 0;
-    texts_.endFrame();
 }
 
 void UiRenderer::drawItem(const eng::ui::DrawItem& it, const Letterbox& box) {
@@ -122,7 +136,7 @@ void UiRenderer::drawItem(const eng::ui::DrawItem& it, const Letterbox& box) {
             ++stats_.texts;
         } else if (auto* fx = dynamic_cast<eng::ParticleEffect*>(c.get())) {
             if (fx->isPlaying()) {
-                drawParticles(renderer_, *fx, dst, k, it.alpha);
+                drawParticles(painter_, *fx, dst, k, it.alpha);
                 ++stats_.particles;
             }
         }
@@ -202,27 +216,6 @@ void UiRenderer::drawText(const eng::Text& t, const SDL_FRect& dst, float alpha,
         SDL_FRect at{std::round(dst.x + p.x), std::round(y), static_cast<float>(s.width), static_cast<float>(s.height)};
         painter_.image(s, at, c);
     }
-}
-
-void UiRenderer::applyGrayscale(const SDL_Rect& areaIn, float rampOffset) {
-    int outW = 0, outH = 0;
-    SDL_GetRendererOutputSize(renderer_, &outW, &outH);
-    SDL_Rect screen{0, 0, outW, outH}, area;
-    if (!SDL_IntersectRect(&areaIn, &screen, &area)) return;
-    grayPixels_.resize(static_cast<size_t>(area.w) * area.h * 4);
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    if (SDL_RenderReadPixels(renderer_, &area, SDL_PIXELFORMAT_RGBA32, grayPixels_.data(), area.w * 4) != 0) return;
-    applyGrayRamp(grayPixels_.data(), area.w * area.h, rampOffset);
-    if (!grayTexture_ || grayW_ < area.w || grayH_ < area.h) {
-        grayW_ = std::max(grayW_, area.w);
-        grayH_ = std::max(grayH_, area.h);
-        grayTexture_.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, grayW_, grayH_));
-        if (!grayTexture_) return;
-        SDL_SetTextureBlendMode(grayTexture_.get(), SDL_BLENDMODE_NONE);
-    }
-    SDL_Rect src{0, 0, area.w, area.h};
-    SDL_UpdateTexture(grayTexture_.get(), &src, grayPixels_.data(), area.w * 4);
-    SDL_RenderCopy(renderer_, grayTexture_.get(), &src, &area);
 }
 
 }  // namespace plat::sdl

@@ -24,7 +24,8 @@ namespace plat::sdl {
 // Draws the world's shown UI into one SDL renderer, as the layout's draw list orders it:
 // pictures and colours with their fill, slicing and gray material, labels with their rich
 // text, particle effects, and the camera's grayscale effect over the camera canvases.
-// Textures of pictures and text runs are kept between frames.
+// Textures of pictures and text runs are kept between frames, and so is the frame: the next
+// one redraws only the pixels where the drawing differs, and nothing when it does not.
 class UiRenderer {
 public:
     struct Options {
@@ -36,24 +37,28 @@ public:
     UiRenderer(SDL_Renderer* r, Options o);
     ~UiRenderer();
 
-    // One whole frame: clears, draws, leaves presenting to the caller.
+    // One frame, over what the renderer's target holds from the last one; leaves presenting
+    // to the caller.
     void draw(eng::World& w, const Letterbox& box);
+    // The target no longer holds the last frame: the next one is drawn whole.
+    void invalidate() { whole_ = true; }
 
     PictureCache& pictures() { return pictures_; }
     FontCache& fonts() { return fonts_; }
     struct Stats {
         int items = 0, images = 0, texts = 0, particles = 0;
         bool grayscale = false;
+        long long redrawnPixels = 0;  // 0: the frame was already on the target
     };
     const Stats& lastFrame() const { return stats_; }
 
 private:
+    void record(eng::World& w, const Letterbox& box);
     void drawItem(const eng::ui::DrawItem& it, const Letterbox& box);
     void drawImage(const eng::Image& img, const SDL_FRect& dst, float alpha, float pixelsPerUnit);
     void drawText(const eng::Text& t, const SDL_FRect& dst, float alpha, float pixelsPerUnit);
     // The look of a button's graphic this frame (held down, or not pressable), else white.
     eng::Color buttonTint(const eng::Component& graphic) const;
-    void applyGrayscale(const SDL_Rect& area, float rampOffset);
 
     SDL_Renderer* renderer_;
     Options options_;
@@ -61,9 +66,9 @@ private:
     PictureCache pictures_;
     FontCache fonts_;
     TextCache texts_;
-    TexturePtr grayTexture_;
-    int grayW_ = 0, grayH_ = 0;
-    std::vector<unsigned char> grayPixels_;
+    FrameRecord last_, next_;
+    bool whole_ = true;
+    SDL_Rect lastScreen_{};
     std::vector<std::pair<const eng::Component*, eng::Color>> buttonTints_;
     Stats stats_;
 };

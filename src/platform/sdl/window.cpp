@@ -16,14 +16,16 @@ Window::Window(Options o) {
     window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
     if (!window_) throw SdlError("cannot open the window");
     SDL_SetWindowMinimumSize(window_, 90, 160);
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    // The graphics card where the machine has one; drawing in memory otherwise.
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) {
         SDL_DestroyWindow(window_);
         throw SdlError("cannot draw in the window");
     }
-    // Smooth scaling of pictures drawn larger or smaller than they are.
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer_, &info);
+    software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     ui_ = std::make_unique<UiRenderer>(renderer_);
 }
 
@@ -92,6 +94,15 @@ Window::Events Window::pump(eng::World& w) {
                     case SDL_WINDOWEVENT_CLOSE: closed_ = true; break;
                     default: break;
                 }
+                if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                    e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_RESTORED)
+                    showAgain_ = true;
+                break;
+            case SDL_RENDER_TARGETS_RESET:
+            case SDL_RENDER_DEVICE_RESET:
+                canvas_.reset();
+                ui_->invalidate();
+                showAgain_ = true;
                 break;
             case SDL_APP_DIDENTERBACKGROUND: goAway(); break;
             case SDL_APP_DIDENTERFOREGROUND: comeBack(); break;
@@ -151,7 +162,22 @@ void Window::handleKey(eng::World& w, const SDL_Event& e) {
 
 void Window::present(eng::World& w) {
     FontTextMeasurer::install(w);
+    const int pw = pixelWidth(), ph = pixelHeight();
+    // The software renderer draws into the window's own pixels, which stay; the graphics
+    // card's back buffer does not, so the page is kept in a texture of the drawable's size.
+    if (!software_ && (!canvas_ || canvasW_ != pw || canvasH_ != ph)) {
+        canvas_.reset(SDL_CreateTexture(renderer_, kTargetFormat, SDL_TEXTUREACCESS_TARGET, pw, ph));
+        canvasW_ = pw, canvasH_ = ph;
+        if (canvas_) SDL_SetTextureBlendMode(canvas_.get(), SDL_BLENDMODE_NONE);
+        ui_->invalidate();
+    }
+    const bool kept = software_ || (canvas_ && SDL_SetRenderTarget(renderer_, canvas_.get()) == 0);
+    if (!kept) ui_->invalidate();  // no texture to keep it in: every frame is drawn whole
     ui_->draw(w, letterbox());
+    if (canvas_ && kept) SDL_SetRenderTarget(renderer_, nullptr);
+    if (ui_->lastFrame().redrawnPixels == 0 && !showAgain_) return;  // the window shows this frame already
+    showAgain_ = false;
+    if (canvas_ && kept) SDL_RenderCopy(renderer_, canvas_.get(), nullptr, nullptr);
     SDL_RenderPresent(renderer_);
 }
 

@@ -42,7 +42,7 @@ public:
     // Hands the events since the last call to the world: pointers to its input, typing to the
     // focused input field. Pausing is the caller's: going away and coming back are reported.
     Events pump(eng::World& w);
-    // Draws the world's current frame and shows it.
+    // Draws what changed in the world's frame and shows it.
     void present(eng::World& w);
     // The current frame at the page's size, offscreen, as a PNG.
     void screenshot(eng::World& w, const std::filesystem::path& path) const;
@@ -63,6 +63,12 @@ private:
     SdlContext sdl_{true};
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
+    bool software_ = false;
+    // What the page looks like, kept between frames where the window's own buffer is not
+    // (an accelerated renderer's back buffer is undefined after each present).
+    TexturePtr canvas_;
+    int canvasW_ = 0, canvasH_ = 0;
+    bool showAgain_ = true;  // the system asked for the window's pixels again
     std::unique_ptr<UiRenderer> ui_;
     InputTranslator input_;
     bool closed_ = false;
