@@ -16,6 +16,8 @@
 #include "platform/analytics/analytics.hpp"
 #include "platform/backend/automation_hook.hpp"
 #include "platform/backend/embedded_backend.hpp"
+#include "platform/notifications/desktop_notifications.hpp"
+#include "platform/notifications/notification_schedule.hpp"
 #include "platform/push/push_service.hpp"
 #include "platform/sdl/text_measurer.hpp"
 #include "platform/secure_store/secure_store.hpp"
@@ -106,6 +108,9 @@ void GameApp::installDeviceServices(const fs::path& dataDir) {
     world_->setServiceRef<plat::SocialNetwork>(social_.get());
     push_ = std::make_unique<plat::PushService>(*backend_, *world_);
     world_->setServiceRef<plat::PushService>(push_.get());
+    auto notifications = std::make_unique<plat::NotificationSchedule>(dataDir / "notifications.json");
+    notifications->setPresenter(plat::ConnectDesktopNotifications("Flipstead", eng::defaultGeneratedDir() / "art"));
+    plat::NotificationSchedule::install(*world_, std::move(notifications));
 }
 
 GameApp::~GameApp() {
