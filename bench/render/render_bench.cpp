@@ -146,6 +146,7 @@ BENCHMARK(BM_GameplayFrame1080x1920)->Unit(benchmark::kMillisecond);
 double fullScreenCopyMs(plat::sdl::OffscreenTarget& t) {
     SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormat(0, t.width(), t.height(), 32, t.surface()->format->format);
     SDL_SetSurfaceBlendMode(frame, SDL_BLENDMODE_NONE);
+    SDL_SetClipRect(t.surface(), nullptr);  // the renderer leaves its last clip on the surface
     SDL_BlitSurface(t.surface(), nullptr, frame, nullptr);
     double best = 1e9;
     for (int round = 0; round < 5; ++round) {

@@ -113,13 +113,23 @@ TEST(Redraw, EveryKindOfChangeMatchesTheFrameDrawnWhole) {
     auto* rain = kit::box(world, ui, {0, 0, 1080, 1920}, "Rain")->AddComponent<ParticleEffect>();
     rain->emissionRate = 0;
 
-    Pair p(1080, 1920, withTestPictures());
+    // The page's own size, and a window that letterboxes it at a scale that puts pictures
+    // on fractions of pixels.
+    struct Sized {
+        int w, h;
+        Pair p;
+    };
+    Sized sizes[] = {{1080, 1920, Pair(1080, 1920, withTestPictures())}, {1000, 900, Pair(1000, 900, withTestPictures())}};
     world.frame(1.0 / 30);
-    ASSERT_TRUE(p.render(world));
-    EXPECT_EQ(p.redrawn(), 1080 * 1920) << "the first frame is drawn whole";
+    for (Sized& s : sizes) {
+        ASSERT_TRUE(s.p.render(world));
+        EXPECT_EQ(s.p.redrawn(), s.w * s.h) << "the first frame is drawn whole";
+    }
     world.frame(1.0 / 30);
-    ASSERT_TRUE(p.render(world));
-    EXPECT_EQ(p.redrawn(), 0) << "nothing changed, nothing drawn";
+    for (Sized& s : sizes) {
+        ASSERT_TRUE(s.p.render(world));
+        EXPECT_EQ(s.p.redrawn(), 0) << "nothing changed, nothing drawn";
+    }
 
     struct Step {
         const char* what;
@@ -153,9 +163,12 @@ TEST(Redraw, EveryKindOfChangeMatchesTheFrameDrawnWhole) {
         SCOPED_TRACE(s.what);
         s.change();
         world.frame(1.0 / 30);
-        EXPECT_TRUE(p.render(world));
-        EXPECT_GT(p.redrawn(), 0);
-        if (s.small) EXPECT_LT(p.redrawn(), 1080 * 1920 / 20);
+        for (Sized& z : sizes) {
+            SCOPED_TRACE(testing::Message() << z.w << "x" << z.h);
+            EXPECT_TRUE(z.p.render(world));
+            EXPECT_GT(z.p.redrawn(), 0);
+            if (s.small) EXPECT_LT(z.p.redrawn(), z.w * z.h / 20);
+        }
     }
 }
 
