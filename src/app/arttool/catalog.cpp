@@ -46,6 +46,8 @@ std::vector<PictureJob> pictureCatalog() {
     jobs.push_back({"icon_cash", kCurrencyIconSize, kCurrencyIconSize, false, paintCashIcon});
     jobs.push_back({"icon_gem", kCurrencyIconSize, kCurrencyIconSize, false, paintGemIcon});
     jobs.push_back({"avatar_default", kAvatarSize, kAvatarSize, false, paintDefaultAvatar});
+    jobs.push_back({"icon_small", kAppIconSmallSize, kAppIconSmallSize, false, [](Canvas& c) { paintAppIcon(c, true); }});
+    jobs.push_back({"icon_large", kAppIconLargeSize, kAppIconLargeSize, false, [](Canvas& c) { paintAppIcon(c, false); }});
     jobs.push_back({"arrow_next", kArrowSize, kArrowSize, false, [](Canvas& c) { paintArrow(c, true); }});
     jobs.push_back({"arrow_previous", kArrowSize, kArrowSize, false, [](Canvas& c) { paintArrow(c, false); }});
     jobs.push_back({"switch_on", kSwitchWidth, kSwitchHeight, false, [](Canvas& c) { paintSwitch(c, true); }});

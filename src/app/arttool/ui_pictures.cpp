@@ -115,4 +115,30 @@ void paintDefaultAvatar(Canvas& canvas) {
     cairo_restore(cr);
 }
 
+void paintAppIcon(Canvas& canvas, bool small) {
+    cairo_t* cr = canvas.cr();
+    cairo_save(cr);
+    cairo_scale(cr, canvas.width() / 256.0, canvas.height() / 256.0);
+    const auto house = [cr] {
+        polygon(cr, {128, 40, 224, 124, 196, 124, 196, 216, 60, 216, 60, 124, 32, 124});
+        cairo_new_sub_path(cr);
+        roundedRect(cr, 110, 150, 36, 66, 4);  // the door, cut out
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    };
+    if (small) {
+        // Status bars draw small icons as a white shape alone.
+        house();
+        fill(cr, hex(0xFFFFFF));
+    } else {
+        roundedRect(cr, 8, 8, 240, 240, 48);
+        fillVertical(cr, hex(0x4A97F5), hex(0x1C5BB8), 8, 248);
+        cairo_new_path(cr);
+        house();
+        fill(cr, hex(0xFFFFFF));
+        polygon(cr, {128, 28, 236, 124, 204, 124, 128, 58, 52, 124, 20, 124});
+        fillLine(cr, hex(0xFF9F1C), hex(0xD27A06), 6);
+    }
+    cairo_restore(cr);
+}
+
 }  // namespace art
