@@ -6,3 +6,6 @@ else()
   add_dependencies(test_${n} flipstead)
   target_compile_definitions(test_${n} PRIVATE FLIPSTEAD_EXE="$<TARGET_FILE:flipstead>")
 endif()
+# The shared-server session runs the server built here (with the tests' own checks).
+add_dependencies(test_${n} flipstead-server)
+target_compile_definitions(test_${n} PRIVATE FLIPSTEAD_SERVER_EXE="$<TARGET_FILE:flipstead-server>")

@@ -16,6 +16,7 @@
 #include "platform/analytics/analytics.hpp"
 #include "platform/backend/automation_hook.hpp"
 #include "platform/backend/embedded_backend.hpp"
+#include "platform/backend/http_backend.hpp"
 #include "platform/notifications/desktop_notifications.hpp"
 #include "platform/notifications/notification_schedule.hpp"
 #include "platform/push/push_service.hpp"
@@ -70,9 +71,14 @@ GameApp::GameApp(LaunchOptions options) : options_(std::move(options)) {
     world_->onFrameEnd([this] { prefs_->flush(); });
     eng::ui::EventSystem::install(*world_);
 
-    backend::ServiceSettings settings;
-    settings.contentDir = eng::defaultGeneratedDir() / "bundles";
-    backend_ = std::make_unique<plat::EmbeddedBackend>((dataDir / "backend.sqlite").string(), *world_, settings);
+    if (const auto server = plat::parseHttpUrl(options_.backend)) {
+        backend_ = std::make_unique<plat::HttpBackend>(*server, *world_);
+        std::cerr << "flipstead: backend " << options_.backend << "\n";
+    } else {
+        backend::ServiceSettings settings;
+        settings.contentDir = eng::defaultGeneratedDir() / "bundles";
+        backend_ = std::make_unique<plat::EmbeddedBackend>((dataDir / "backend.sqlite").string(), *world_, settings);
+    }
     world_->setServiceRef<plat::BackendClient>(backend_.get());
     installDeviceServices(dataDir);
 

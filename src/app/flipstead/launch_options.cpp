@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/install_paths.hpp"
+#include "platform/backend/http_backend.hpp"
 
 namespace flipstead {
 
@@ -54,9 +55,11 @@ std::variant<LaunchOptions, int> parseCommandLine(int argc, char** argv) {
                 throw CLI::ValidationError("--seed", "a whole number from 0 to 18446744073709551615, not \"" + seedText + "\"");
             o.seed = v;
         }
-        if (o.backend.rfind("http://", 0) == 0 || o.backend.rfind("https://", 0) == 0)
-            throw CLI::ValidationError("--backend", "the HTTP backend is not available yet; run with the embedded backend");
-        if (o.backend != "embedded")
+        if (o.backend.rfind("https://", 0) == 0)
+            throw CLI::ValidationError("--backend", "this build speaks plain HTTP; reach a TLS server through a local proxy");
+        if (o.backend.rfind("http://", 0) == 0 && !plat::parseHttpUrl(o.backend))
+            throw CLI::ValidationError("--backend", "expected http://host:port, not \"" + o.backend + "\"");
+        if (o.backend != "embedded" && o.backend.rfind("http://", 0) != 0)
             throw CLI::ValidationError("--backend", "expected \"embedded\" or an http:// URL, not \"" + o.backend + "\"");
     } catch (const CLI::ParseError& e) {
         return app.exit(e);

@@ -1,45 +1,8 @@
 #include "platform/backend/embedded_backend.hpp"
 
 #include <filesystem>
-#include <map>
-
-#include "backend/errors.hpp"
 
 namespace plat {
-
-// A finished reply waiting on the main thread for the replies before it.
-struct EmbeddedBackend::Delivery {
-    bool ok = false;
-    Json result;
-    BackendError error;
-    std::function<void(const Json&)> onSuccess;
-    std::function<void(const BackendError&)> onError;
-};
-
-// Main-thread side, kept alive by the posted deliveries so a reply arriving after the
-// client is gone is dropped instead of touching it.
-struct EmbeddedBackend::Shared {
-    EmbeddedBackend* owner = nullptr;
-    std::uint64_t nextToRun = 0;
-    std::map<std::uint64_t, Delivery> waiting;
-
-    // Replies may reach the main thread out of order (planned latency); they run in call order.
-    void arrive(std::uint64_t seq, Delivery delivery) {
-        if (!owner) return;
-        waiting.emplace(seq, std::move(delivery));
-        while (owner && !waiting.empty() && waiting.begin()->first == nextToRun) {
-            Delivery d = std::move(waiting.begin()->second);
-            waiting.erase(waiting.begin());
-            ++nextToRun;
-            if (d.ok) {
-                owner->noteReply(d.result);
-                if (d.onSuccess) d.onSuccess(d.result);
-            } else if (d.onError) {
-                d.onError(d.error);
-            }
-        }
-    }
-};
 
 namespace {
 // The data folder may not exist yet on a first start.
@@ -54,66 +17,15 @@ const std::string& withFolder(const std::string& databasePath) {
 
 EmbeddedBackend::EmbeddedBackend(std::string databasePath, eng::MainThreadQueue& queue,
                                  backend::ServiceSettings settings)
-    : queue_(queue), store_(withFolder(databasePath)), service_(store_, std::move(settings)), shared_(std::make_shared<Shared>()) {
-    shared_->owner = this;
+    : QueuedBackend(queue), store_(withFolder(databasePath)), service_(store_, std::move(settings)) {
     setTitleId(service_.settings().titleId);
-    worker_ = std::thread([this] { run(); });
+    startWorker();
 }
 
-EmbeddedBackend::~EmbeddedBackend() {
-    {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
-    }
-    wake_.notify_all();
-    worker_.join();
-    shared_->owner = nullptr;
-}
+EmbeddedBackend::~EmbeddedBackend() { stopWorker(); }
 
-void EmbeddedBackend::call(std::string operation, Json args, std::function<void(const Json&)> onSuccess,
-                           std::function<void(const BackendError&)> onError) {
-    Job job{nextSeq_++, std::move(operation), {}, sessionTicket(), {}, std::move(onSuccess), std::move(onError)};
-    job.args = prepareArgs(job.operation, std::move(args));
-    job.fault = faults().take(job.operation);
-    queue_.workStarted();
-    {
-        std::lock_guard lock(mutex_);
-        jobs_.push_back(std::move(job));
-    }
-    wake_.notify_one();
-}
-
-void EmbeddedBackend::run() {
-    for (;;) {
-        Job job;
-        {
-            std::unique_lock lock(mutex_);
-            wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
-            if (jobs_.empty()) return;  // stopping, and everything asked has been answered
-            job = std::move(jobs_.front());
-            jobs_.pop_front();
-        }
-        Delivery d;
-        d.onSuccess = std::move(job.onSuccess);
-        d.onError = std::move(job.onError);
-        double latency = 0;
-        if (job.fault) latency = job.fault->latencySeconds;
-        if (job.fault && job.fault->errorCode != 0) {
-            // A planned failure never reaches the service, so nothing changes.
-            d.error = {job.fault->errorCode, job.fault->message.empty()
-                                                 ? backend::errorName(static_cast<backend::ErrorCode>(job.fault->errorCode))
-                                                 : job.fault->message};
-        } else {
-            backend::Outcome out = service_.handle(job.operation, job.args, {job.ticket, backend::kLoopbackAddress});
-            d.ok = out.ok;
-            d.result = std::move(out.result);
-            d.error = {out.errorCode, std::move(out.errorMessage)};
-        }
-        auto deliver = [shared = shared_, seq = job.seq, d = std::move(d)]() mutable { shared->arrive(seq, std::move(d)); };
-        if (latency > 0) queue_.postAfter(latency, std::move(deliver));
-        else queue_.post(std::move(deliver));
-        queue_.workDone();
-    }
+backend::Outcome EmbeddedBackend::execute(const std::string& operation, const Json& args, const std::string& ticket) {
+    return service_.handle(operation, args, {ticket, backend::kLoopbackAddress});
 }
 
 }  // namespace plat
