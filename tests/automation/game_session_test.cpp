@@ -145,7 +145,8 @@ TEST_F(GameSession, CommandLineMistakesStopWithAMessage) {
         const char* mentions;
     };
     const Case cases[] = {
-        {{"--backend", "http://localhost:8080"}, "HTTP backend is not available"},
+        {{"--backend", "https://play.example.org"}, "speaks plain HTTP"},
+        {{"--backend", "http://localhost:8080/api"}, "expected http://host:port"},
         {{"--backend", "carrier-pigeon"}, "expected \"embedded\""},
         {{"--scene", "Nowhere"}, "no scene \"Nowhere\""},
         {{"--seed", "-3"}, "--seed"},
