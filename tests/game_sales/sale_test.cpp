@@ -110,6 +110,23 @@ TEST(AcceptingASale, TheGemBonusFollowsTheMarginTheLevelAndBoughtTime) {
     }
 }
 
+TEST(AcceptingASale, TheSecondSaleAsksForARating) {
+    SaleScene s("sale-rating");
+    eng::Object* rateUs = s.hidden(s.canvas, "RateUs");
+    s.gc->rateUsPopup = rateUs;
+    startAs(s, 5);
+    s.house("hg3c1_100001", 200000, 250000, 120000);
+    s.house("hg3c2_100002", 100000, 150000, 300000);
+    acceptThroughBanner(s, 300000);
+    ASSERT_TRUE(s.g.runUntil([&] { return s.saleDone(); }));
+    EXPECT_FALSE(rateUs->activeSelf());
+    ASSERT_TRUE(s.g.runUntil([&] { return s.currentID() == "hg3c1_100001"; }));
+    s.portfolioObject->SetActive(false);  // closed again, as the player leaves it
+    acceptThroughBanner(s, 120000);
+    ASSERT_TRUE(s.g.runUntil([&] { return s.saleDone(); }));
+    EXPECT_TRUE(rateUs->activeSelf());
+}
+
 TEST(AcceptingASale, ARefusedCreditLeavesTheHouseAndItsOffersForTheRecoveryToSettle) {
     SaleScene s("sale-refused");
     startAs(s, 5);

@@ -415,9 +415,11 @@ bool GameController::IsRatingPromptCount(int count) {
 
 void GameController::CheckAppStoreRating() {
     if (eng::Prefs::GetInt("rate", 0) != 0) return;
-    const int count = portfolioScreen
-                          ? static_cast<int>(portfolioScreen->GetComponentsInChildren<TransactionLogic>(false).size())
-                          : 0;
+    // A sale asks before the portfolio opens: a row counts when it is shown itself.
+    int count = 0;
+    if (portfolioScreen)
+        for (const auto* row : portfolioScreen->GetComponentsInChildren<TransactionLogic>(true))
+            count += row->object().activeSelf();
     if (IsRatingPromptCount(count)) eng::SetActiveSelf(rateUsPopup.get(), true);
 }
 
