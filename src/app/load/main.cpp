@@ -56,6 +56,7 @@ class Connection {
 public:
     explicit Connection(const Endpoint& e) : client_(e.host, e.port) {
         client_.set_keep_alive(true);
+        client_.set_tcp_nodelay(true);  // headers and body leave in two writes
         client_.set_connection_timeout(10, 0);
         client_.set_read_timeout(30, 0);
     }
@@ -124,9 +125,14 @@ bool signIn(Player& p, Stats& stats) {
     return !p.ticket.empty();
 }
 
+enum class Mix { Game, Reads, Writes };
+
 // The game's mix: house saves and reads dominate, then cash, statistics and leaderboards.
-void step(Player& p, Stats& stats, std::mt19937& rng) {
-    const int roll = std::uniform_int_distribution<int>(0, 99)(rng);
+// The other mixes are only saves or only reads, to measure each alone.
+void step(Player& p, Stats& stats, std::mt19937& rng, Mix mix) {
+    int roll = std::uniform_int_distribution<int>(0, 99)(rng);
+    if (mix == Mix::Writes) roll = 0;
+    if (mix == Mix::Reads) roll = 40;
     if (roll < 30) {
         const std::string key = "house" + std::to_string(std::uniform_int_distribution<int>(0, 4)(rng));
         Json record = {{"houseID", key}, {"player", p.index}, {"write", ++p.writes},
@@ -193,6 +199,7 @@ int main(int argc, char** argv) {
     int threads = 0;
     unsigned seed = 1;
     std::string tag;
+    std::string mixName = "game";
     CLI::App app{"flipstead-load: many simulated players against flipstead-server; prints throughput, latency "
                  "percentiles and errors, then checks every acknowledged write.",
                  "flipstead-load"};
@@ -203,7 +210,11 @@ int main(int argc, char** argv) {
     app.add_option("--threads", threads, "Client threads (default: one per player up to 64)")->check(CLI::Range(1, 1024));
     app.add_option("--seed", seed, "Seed of the request mix")->capture_default_str();
     app.add_option("--tag", tag, "Device-id prefix, so runs against one database do not share players");
+    app.add_option("--mix", mixName, "game (the game's request mix), reads (GetUserData) or writes (UpdateUserData)")
+        ->check(CLI::IsMember({"game", "reads", "writes"}))
+        ->capture_default_str();
     CLI11_PARSE(app, argc, argv);
+    const Mix mix = mixName == "reads" ? Mix::Reads : mixName == "writes" ? Mix::Writes : Mix::Game;
 
     std::vector<Endpoint> endpoints;
     for (const auto& u : urls) {
@@ -241,7 +252,7 @@ int main(int argc, char** argv) {
                 while (Clock::now() < deadline)
                     for (Player* p : mine) {
                         if (p->ticket.empty()) continue;
-                        step(*p, stats[t], rng);
+                        step(*p, stats[t], rng, mix);
                         if (Clock::now() >= deadline) break;
                     }
             });

@@ -54,6 +54,8 @@ public:
     Session(tcp::socket socket, std::shared_ptr<Shared> shared)
         : stream_(std::move(socket)), shared_(std::move(shared)) {
         beast::error_code ec;
+        // Replies go out whole at once; waiting to coalesce them only adds the peer's delayed ACK.
+        stream_.socket().set_option(tcp::no_delay(true), ec);
         const auto ep = stream_.socket().remote_endpoint(ec);
         peer_ = ec ? std::string("?") : ep.address().to_string();
         loopback_ = !ec && ep.address().is_loopback();

@@ -54,6 +54,7 @@ HttpBackend::HttpBackend(const HttpEndpoint& endpoint, eng::MainThreadQueue& que
       where_("http://" + endpoint.host + ":" + std::to_string(endpoint.port)),
       client_(std::make_unique<httplib::Client>(endpoint.host, endpoint.port)) {
     client_->set_keep_alive(true);
+    client_->set_tcp_nodelay(true);  // headers and body leave in two writes: no delayed-ACK wait
     client_->set_connection_timeout(5, 0);
     client_->set_read_timeout(30, 0);
     client_->set_write_timeout(30, 0);
