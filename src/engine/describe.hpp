@@ -1,6 +1,7 @@
 #pragma once
 // One declaration of a type's fields and methods serves scene binding, cloning, the stored
 // JSON form of records, the automation interface and inspection.
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -184,7 +185,10 @@ struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, boo
             v = j.get<T>();
         } else if (j.is_number_float()) {
             double d = j.get<double>();
-            if (d != static_cast<double>(static_cast<int64_t>(d))) throw FieldError("", "expected a whole number");
+            // The range first: converting a double beyond it has no defined result.
+            const double limit = std::ldexp(1.0, std::numeric_limits<T>::digits);
+            if (!(d >= (std::is_signed_v<T> ? -limit : 0.0) && d < limit)) throw FieldError("", "number out of range");
+            if (d != std::trunc(d)) throw FieldError("", "expected a whole number");
             v = static_cast<T>(d);
         } else {
             throw FieldError("", "expected a number, got " + jsonKind(j));

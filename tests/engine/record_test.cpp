@@ -97,4 +97,18 @@ TEST(Records, BadValuesAreRefused) {
     }
 }
 
+TEST(Records, NumbersWrittenAsFloatsBeyondTheRangeAreRefusedBeforeTheyAreConverted) {
+    for (const char* json : {R"({"years":1e10})", R"({"years":-2147483649.0})", R"({"tenants":[{"since":1e20}]})",
+                             R"({"tenants":[{"since":9223372036854775808.0}]})"}) {
+        Lease l;
+        std::string error;
+        EXPECT_FALSE(fromRecordText(json, l, &error)) << json;
+        EXPECT_NE(error.find("number out of range"), std::string::npos) << error;
+    }
+    Lease l;
+    EXPECT_TRUE(fromRecordText(R"({"years":-2147483648.0,"tenants":[{"since":-9223372036854775808.0}]})", l));
+    EXPECT_EQ(l.years, INT32_MIN);
+    EXPECT_EQ(l.tenants.at(0).since, INT64_MIN);
+}
+
 }  // namespace
