@@ -53,14 +53,14 @@ TEST_F(HouseWorld, OpenHouseOpensWithoutCloseWhenNothingRuns) {
 TEST_F(HouseWorld, RentedHouseShowsNoOpenHouseAndLooksRented) {
     HouseBaseValueHolder* h = buy("hr3c2_23", 200000);
     frames(40);
-    rent->rentHouses.push_back(RentHouse{"hr3c2_23", RentHouseStatus::IS_RENTED});
+    rent->RentHouses.push_back(RentHouse{.houseId = "hr3c2_23", .status = RentHouseStatus::IS_RENTED});
     h->mainTimer = 0.1f;
     frames(10);
     EXPECT_FALSE(openHouse->object().activeSelf());
     EXPECT_TRUE(h->rentedSign->activeSelf());
     EXPECT_EQ(panel->TimerText->text, "00:00");
     EXPECT_TRUE(panel->toggle);
-    rent->rentHouses.clear();
+    rent->RentHouses.clear();
     frames(1);
     EXPECT_FALSE(h->rentedSign->activeSelf());
     EXPECT_FALSE(panel->toggle);

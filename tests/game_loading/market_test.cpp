@@ -55,7 +55,8 @@ TEST(Prediction, PicksTheLevelsAroundThePlayerUpToTheLookAhead) {
 TEST(Prediction, RentedHousesJoinTheBufferUnlessAlreadyFirst) {
     LoadingWorld w(freshDir("rentals"));
     auto* rentals = w.world.createObject("PlayerRentHouseLogic")->AddComponent<game::PlayerRentHouseLogic>();
-    rentals->rentHouses = {{"hg9c3_111111", game::RentHouseStatus::IS_RENTED}, {"hr4c2_222222", game::RentHouseStatus::FREE}};
+    rentals->RentHouses = {{.houseId = "hg9c3_111111", .status = game::RentHouseStatus::IS_RENTED},
+                           {.houseId = "hr4c2_222222", .status = game::RentHouseStatus::FREE}};
     w.bundles()->PriorityPlayfabAssetPaths = {"hr4c2"};
     w.tuning()->numberOfHousesToPredict = 1;
     w.random.script(std::vector<double>(8, 1));

@@ -14,6 +14,7 @@
 #include "game/market/houses_holder_manager.hpp"
 #include "game/market/in_game_values_holder.hpp"
 #include "game/renovation/current_active_houses.hpp"
+#include "game/rental/player_rent_house_logic.hpp"
 #include "game/sales/open_house_logic.hpp"
 #include "game/sales/portfolio_logic.hpp"
 #include "game/sales/transaction_logic.hpp"
@@ -243,6 +244,18 @@ TEST(GameController, AHouseInProgressIsRestoredAfterTheServerTimeAndNotWhenItFai
         g.runFor(3.5);
         EXPECT_FALSE(s.listing->activeSelf());  // a house is in progress
     }
+}
+
+TEST(GameController, TheStoredRentalsAreHandedToTheRentalPortfolio) {
+    GameWorld g("gc-rentals");
+    g.signInByDevice();
+    auto* rentals = g.world.createObject("Rentals")->AddComponent<game::PlayerRentHouseLogic>();
+    g.ask("UpdateUserData", {{"data", {{"renthouse", R"({"rentHouses":[{"houseId":"hr5c2_123456","status":4}]})"}}}});
+    Scene s(g);
+    s.start();
+    ASSERT_TRUE(g.runUntil([&] { return rentals->IsDataLoaded(); }));
+    ASSERT_EQ(rentals->RentHouses.size(), 1u);
+    EXPECT_EQ(rentals->RentHouses[0].status, game::RentHouseStatus::IS_ENDED);
 }
 
 TEST(GameController, ACorruptHouseRecordIsSkippedAndTheOthersStillLoad) {

@@ -92,7 +92,7 @@ TEST(HouseValueUpdater, ARentHouseValueRefreshesAtMostEveryTwoSecondsAndOnlyWhen
     updater->text_houseValue = label;
     s.g.runFor(0.1);
     EXPECT_EQ(label->text, "");  // not a rent house
-    s.rentals->rentHouses.push_back(RentHouse{"hg3c2_100001", RentHouseStatus::IS_RENTED});
+    s.rentals->RentHouses.push_back(RentHouse{.houseId = "hg3c2_100001", .status = RentHouseStatus::IS_RENTED});
     s.g.runFor(2.1);
     EXPECT_EQ(label->text, "100,000");
     h->valueNumber = 120000;
@@ -139,7 +139,7 @@ TEST(HouseScreenLabels, FollowTheCurrentHouseThroughPurchasesMovesAndSales) {
     s.g.runFor(1.0);
     EXPECT_EQ(s.panel->houseAddressText->text, addresses[1]);
     EXPECT_EQ(s.panel->housePlaceText->text, "2 / 3");
-    s.rentals->rentHouses.push_back(RentHouse{s.currentID(), RentHouseStatus::FREE});
+    s.rentals->RentHouses.push_back(RentHouse{.houseId = s.currentID(), .status = RentHouseStatus::FREE});
     s.g.runFor(0.1);
     EXPECT_EQ(s.panel->housePurposeText->text, "FOR RENT");
 

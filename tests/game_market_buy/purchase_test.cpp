@@ -48,6 +48,7 @@ TEST(HousePurchase, ExactCashBuysTheHouseAndLeavesNothing) {
     EXPECT_EQ(&h->object(), s.houseBase);  // the template itself serves the first house
     EXPECT_FALSE(h->isTemplate);
     EXPECT_EQ(h->houseID, id);
+    EXPECT_FALSE(s.rentals->IsThisHouseForRent(id));
     EXPECT_EQ(h->housePrice, PurchaseScene::kStartingCash);
     EXPECT_EQ(h->valueNumber, 225000);
     EXPECT_EQ(h->houseAddress, s.entry->houseAddress->text);
@@ -122,6 +123,17 @@ TEST(HousePurchase, RentingForThreeYearsMakesAHouseInProgress) {
     EXPECT_TRUE(s.g.logged("Choose term 3 Years "));
     ASSERT_TRUE(s.bought());
     EXPECT_TRUE(s.bought()->startMainTimer);
+    // The rental record, waiting for a tenant, is stored at once.
+    const RentHouse* r = s.rentals->GetRentHouse(s.bought()->houseID);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, RentHouseStatus::FREE);
+    EXPECT_EQ(r->leaseTerm, 3);
+    EXPECT_EQ(r->buyPrice, PurchaseScene::kStartingCash);
+    EXPECT_EQ(r->bedroomCount, s.entry->bedroomsCount->text);
+    EXPECT_EQ(r->houseSpace, s.entry->houseSpace->text);
+    EXPECT_EQ(r->houseStyle, s.entry->houseStyleOneStory->activeSelf() ? HouseStyleEnum::OneStory : HouseStyleEnum::TwoStory);
+    s.g.settle();
+    EXPECT_NE(s.g.data()["renthouse"].find(R"("status":1,)"), std::string::npos);
     s.g.runFor(0.3);
     EXPECT_FALSE(s.purpose->activeSelf());
 }

@@ -60,7 +60,7 @@ struct PortfolioScreen : GameWorld {
         auto* house = world.createObject("House " + id)->AddComponent<game::HouseBaseValueHolder>();
         house->houseID = id;
         house->spentNumber = spent;
-        rentals->rentHouses.push_back(game::RentHouse{id});
+        rentals->RentHouses.push_back(game::RentHouse{.houseId = id});
     }
     size_t statistics() const { return client.of("UpdatePlayerStatistics").size(); }
 

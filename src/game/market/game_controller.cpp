@@ -29,6 +29,7 @@
 #include "game/profile/player_data_warehouse.hpp"
 #include "game/renovation/current_active_houses.hpp"
 #include "game/renovation/worker_highlight_handler.hpp"
+#include "game/rental/player_rent_house_logic.hpp"
 #include "game/sales/portfolio_logic.hpp"
 #include "game/sales/transaction_logic.hpp"
 #include "game/services/ads_m.hpp"
@@ -119,7 +120,9 @@ void GameController::GetUserDataSuccess(const eng::Json& reply) {
             std::string value = textMember(record, "Value");
             switch (ClassifyPlayerDataKey(key)) {
                 case PlayerDataKind::LastHouse: showLastHouse(value); break;
-                case PlayerDataKind::RentHouses: break;  // the rental portfolio restores it
+                case PlayerDataKind::RentHouses:
+                    if (auto* rentals = PlayerRentHouseLogic::Instance()) rentals->LoadData(value);
+                    break;
                 case PlayerDataKind::HouseRecord:
                     houseKeys.push_back(key);
                     if (auto house = takeStoredHouse(key, std::move(value), textMember(record, "LastUpdated")))

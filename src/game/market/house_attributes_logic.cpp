@@ -14,6 +14,7 @@
 #include "game/market/houses_holder_manager.hpp"
 #include "game/profile/playfab_manager.hpp"
 #include "game/profile/player_data_warehouse.hpp"
+#include "game/rental/player_rent_house_logic.hpp"
 #include "game/sales/house_objective_logic.hpp"
 #include "game/services/bundles_manager.hpp"
 #include "game/ui/closing_script.hpp"
@@ -242,7 +243,10 @@ void HouseAttributesLogic::FinilizePurchase(HouseObjectiveResult objective) {
     if (gc && !resumed) gc->GenerateHouse(false, houseID, object().GetSiblingIndex());
     if (gc && hvs == houseValueStatus::normal) gc->lastHousePrice = price;
     world().Destroy(&object(), kDestroyAfterPurchaseSeconds);
-    // A house for rent also needs its rental record; the rental portfolio cannot take one yet.
+    if (objective.objective == HouseObjectiveEnum::Rent)
+        if (auto* rentals = PlayerRentHouseLogic::Instance())
+            rentals->AddRentHouse(houseID, objective.leaseTerm, price, textOf(bedroomsCount), textOf(BathroomsCount),
+                                  textOf(houseSpace), textOf(houseAddress), shown(houseStyleOneStory));
 }
 
 PaidPurchase HouseAttributesLogic::ToPaidPurchase() const {

@@ -72,7 +72,7 @@ void PredictionValues::Predict() {
         }
     }
     if (const PlayerRentHouseLogic* rentals = PlayerRentHouseLogic::Instance())
-        for (const RentHouse& house : rentals->rentHouses) append(cutAtUnderscore(house.houseId));
+        for (const RentHouse& house : rentals->RentHouses) append(cutAtUnderscore(house.houseId));
 }
 
 std::string PredictionValues::GetPredictedValues(ValueType _vt) {
