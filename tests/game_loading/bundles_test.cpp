@@ -69,6 +69,25 @@ TEST(Bundles, ListLongerThanTheThresholdMakesEachBundleItsShare) {
     ASSERT_TRUE(w.reachedGameplay());
 }
 
+// Entries naming one bundle (the player's houses share pictures) fetch it once, and it
+// counts for all of them, so the bar still fills.
+TEST(Bundles, ABundleNamedByManyEntriesIsFetchedOnceAndCountsForEach) {
+    Options o;
+    o.bundlesThreshold = 2;
+    LoadingWorld w(freshDir("repeats"), o);
+    w.signIn();
+    w.addBundles({"hg1c1", "hg1c2"});
+    w.bundles()->PriorityPlayfabAssetPaths = {"hg1c1", "hg1c2", "hg1c1_123456", "hg1c1"};
+
+    w.bundles()->UpdateAssetPathListWithPriority();
+    EXPECT_EQ(w.bundles()->playfabAssetPaths.size(), 4u);
+    EXPECT_FLOAT_EQ(w.bundles()->progressRatio, 25);
+    ASSERT_TRUE(w.reachedGameplay());
+    EXPECT_EQ(requestedKeys(w), (std::vector<std::string>{"android_hg1c1", "android_hg1c2"}));
+    EXPECT_FLOAT_EQ(w.bundles()->progressAdditions, 100);
+    EXPECT_EQ(w.cache->downloads(), 2u);
+}
+
 TEST(Bundles, AnEmptyListFetchesNothing) {
     LoadingWorld w(freshDir("empty"));
     w.signIn();

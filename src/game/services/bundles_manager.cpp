@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <optional>
+#include <utility>
 
 #include "engine/log.hpp"
 #include "engine/world.hpp"
@@ -64,14 +65,24 @@ void BundlesManager::UpdateAssetPathListWithPriority() {
         progressRatio = 100.0f / static_cast<float>(length);
     }
     playfabAssetPaths = PriorityPlayfabAssetPaths;
+    listEntries_.clear();
+    listAsked_.clear();
+    for (const std::string& id : playfabAssetPaths) ++listEntries_[ContentKey(id)];
     InitAssetBundleCheckAndDownload();
     if (LoadingManager* loading = LoadingManager::Instance()) loading->LoginCanvasImmediateDeactivateDelayed();
 }
 
 void BundlesManager::InitAssetBundleCheckAndDownload() {
-    ++assetPathsindex;
-    if (assetPathsindex >= static_cast<int32_t>(playfabAssetPaths.size())) return;
-    requestURL(ContentKey(playfabAssetPaths[assetPathsindex]), true);
+    for (;;) {
+        ++assetPathsindex;
+        if (assetPathsindex >= static_cast<int32_t>(playfabAssetPaths.size())) return;
+        std::string key = ContentKey(playfabAssetPaths[static_cast<size_t>(assetPathsindex)]);
+        // A repeat is counted with the first entry of its bundle.
+        if (listAsked_.insert(key).second) {
+            requestURL(key, true);
+            return;
+        }
+    }
 }
 
 void BundlesManager::InitAssetBundleCheckAndDownload(const std::string& _houseID) {
@@ -87,24 +98,30 @@ void BundlesManager::requestURL(const std::string& contentKey, bool ofList) {
         GetURLFailed(plat::BackendError{0, "no backend gateway"}, ofList);
         return;
     }
+    if (ofList) listRequestOut_ = true;
     eng::Ref<BundlesManager> self(this);
     gateway->GetAssetBundleURL(
         contentKey,
-        [self, contentKey](const eng::Json& result) {
-            if (self) self->GetURLSuccess(result, contentKey);
+        [self, contentKey, ofList](const eng::Json& result) {
+            if (self) self->GetURLSuccess(result, contentKey, ofList);
         },
         [self, ofList](const plat::BackendError& error) {
             if (self) self->GetURLFailed(error, ofList);
         });
 }
 
-void BundlesManager::GetURLSuccess(const eng::Json& result, const std::string& _contentKey) {
+void BundlesManager::GetURLSuccess(const eng::Json& result, const std::string& _contentKey, bool _ofList) {
     const auto url = result.is_object() ? result.find("URL") : result.end();
     BundleURL = url != result.end() && url->is_string() ? url->get<std::string>() : "";
-    startRoutine(DownloadAndCache(BundleURL, _contentKey));
+    startRoutine(DownloadAndCache(BundleURL, _contentKey, _ofList));
+    if (!_ofList) return;
+    // The next address is asked for while this bundle loads, so the bundles decode side by side.
+    listRequestOut_ = false;
+    InitAssetBundleCheckAndDownload();
 }
 
 void BundlesManager::GetURLFailed(const plat::BackendError& error, bool _ofList) {
+    if (_ofList) listRequestOut_ = false;
     if (error.code == plat::BackendError::ServiceUnavailable) {
         // The popup set with the first scene is gone in the game scene; the probe's serves there.
         if (noInternetPopup) noInternetPopup->SetActive(true);
@@ -114,7 +131,9 @@ void BundlesManager::GetURLFailed(const plat::BackendError& error, bool _ofList)
     if (!_ofList) return;
     if (isPermanent(error)) {
         // Skipped as a failed download is, or the retry would ask for it for ever.
-        bundleDone();
+        if (assetPathsindex < static_cast<int32_t>(playfabAssetPaths.size()))
+            bundleDone(ContentKey(playfabAssetPaths[static_cast<size_t>(assetPathsindex)]), true);
+        InitAssetBundleCheckAndDownload();
         return;
     }
     // The list ends here; the loading screen would wait for ever without a way to go on.
@@ -125,19 +144,28 @@ void BundlesManager::GetURLFailed(const plat::BackendError& error, bool _ofList)
 void BundlesManager::RetryStoppedList() {
     if (!listStopped_) return;
     listStopped_ = false;
+    // The bundle that stopped the list is asked for again.
+    if (assetPathsindex >= 0 && assetPathsindex < static_cast<int32_t>(playfabAssetPaths.size()))
+        listAsked_.erase(ContentKey(playfabAssetPaths[static_cast<size_t>(assetPathsindex)]));
     --assetPathsindex;
     InitAssetBundleCheckAndDownload();
 }
 
-void BundlesManager::bundleDone() {
-    progressAdditions += progressRatio;
+void BundlesManager::bundleDone(const std::string& contentKey, bool ofList) {
+    int32_t entries = 1;
+    if (ofList) {
+        auto it = listEntries_.find(contentKey);
+        entries = it != listEntries_.end() ? std::exchange(it->second, 0) : 0;
+    }
+    for (int32_t i = 0; i < entries; ++i) progressAdditions += progressRatio;
     // Sums of a third or a sixth fall a hair short of 100 in single precision.
     if (progressAdditions < 100 && progressAdditions > 99.99f) progressAdditions = 100;
     if (LoadingManager* loading = LoadingManager::Instance()) loading->beginLoading = true;
-    InitAssetBundleCheckAndDownload();
+    // A single fetch moves a list on that is waiting for nothing else.
+    if (!ofList && !listRequestOut_ && !listStopped_) InitAssetBundleCheckAndDownload();
 }
 
-eng::Routine BundlesManager::DownloadAndCache(std::string url, std::string contentKey) {
+eng::Routine BundlesManager::DownloadAndCache(std::string url, std::string contentKey, bool ofList) {
     plat::DownloadCache* downloads = cache();
     while (!downloads->ready()) co_await nextFrame();
 
@@ -149,7 +177,7 @@ eng::Routine BundlesManager::DownloadAndCache(std::string url, std::string conte
     plat::BundleLoad load = std::move(**arrived);
     if (!load.discarded.empty()) eng::Log::error("Download cache: discarded " + contentKey + ": " + load.discarded);
 
-    bundleDone();
+    bundleDone(contentKey, ofList);
 
     if (!load.bundle) {
         eng::Log::error("WWW download had an error:" + load.error + " at URL : " + url);

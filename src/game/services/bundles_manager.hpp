@@ -1,10 +1,13 @@
 #pragma once
 // Downloads the house picture bundles the player needs and hands each picture to the
-// picture index. During loading it fetches a prioritised list one bundle after another and
-// reports the progress the loading bar waits for; during play it fetches single bundles
-// on demand. Bundles go through the versioned download cache, so a later start reads them
-// from disk.
+// picture index. During loading it asks for the addresses of a prioritised list one after
+// another, each bundle of it once however many entries name it, and reports the progress
+// the loading bar waits for; the bundles themselves load and decode on the cache's worker
+// threads side by side. During play it fetches single bundles on demand. Bundles go through
+// the versioned download cache, so a later start reads them from disk.
 #include <cstdint>
+#include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,7 +47,7 @@ public:
     void InitAssetBundleCheckAndDownload();
     // One bundle now, beside the list.
     void InitAssetBundleCheckAndDownload(const std::string& _houseID);
-    void GetURLSuccess(const eng::Json& result, const std::string& _contentKey);
+    void GetURLSuccess(const eng::Json& result, const std::string& _contentKey, bool _ofList);
     void GetURLFailed(const plat::BackendError& error, bool _ofList);
 
     // playfabPathPrefix + the id cut before its first '_'.
@@ -63,14 +66,19 @@ public:
 
 private:
     void requestURL(const std::string& contentKey, bool ofList);
-    eng::Routine DownloadAndCache(std::string url, std::string contentKey);
-    // A bundle of the list has been dealt with, arrived or not: the bar may go on to its
-    // share, and the next one is fetched.
-    void bundleDone();
+    eng::Routine DownloadAndCache(std::string url, std::string contentKey, bool ofList);
+    // A bundle has been dealt with, arrived or not: the bar may go on to its share (for a
+    // bundle of the list, the share of every entry naming it).
+    void bundleDone(const std::string& contentKey, bool ofList);
     plat::DownloadCache* cache();
 
     std::unique_ptr<plat::DownloadCache> ownedCache_;  // when the app set up none
     bool listStopped_ = false;
+    bool listRequestOut_ = false;  // an address of the list is being asked for
+    // Entries of the frozen list by content key, counted once their bundle is dealt with;
+    // a key is fetched for its first entry only.
+    std::map<std::string, int32_t> listEntries_;
+    std::set<std::string> listAsked_;
 };
 
 }  // namespace game
