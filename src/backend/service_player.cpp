@@ -25,14 +25,25 @@ Json Service::getUserData(const Json& args, const Caller& caller) {
     }
     const bool othersOnly = owner != caller.playerId;
     Json data = Json::object();
-    for (const auto& e : store_.readData(owner, keys)) {
+    // The store answers each key once, in order: entries are appended, not looked up first.
+    auto& entries = static_cast<std::vector<std::pair<const std::string, Json>>&>(data.get_ref<Json::object_t&>());
+    std::vector<DataEntry> rows = store_.readData(owner, keys);
+    entries.reserve(rows.size());
+    for (auto& e : rows) {
         // Personal keys an older client wrote public are private all the same.
         const Permission permission = settings_.privateDataKeys.count(e.key) ? Permission::Private : e.permission;
         if (othersOnly && permission != Permission::Public) continue;
-        data[e.key] = Json{{"Value", e.value}, {"LastUpdated", formatUtcMs(e.updatedMs)},
-                           {"Permission", permissionName(permission)}};
+        Json entry = Json::object();
+        auto& members = static_cast<std::vector<std::pair<const std::string, Json>>&>(entry.get_ref<Json::object_t&>());
+        members.reserve(3);
+        members.emplace_back("Value", std::move(e.value));
+        members.emplace_back("LastUpdated", formatUtcMs(e.updatedMs));
+        members.emplace_back("Permission", permissionName(permission));
+        entries.emplace_back(std::move(e.key), std::move(entry));
     }
-    return Json{{"Data", data}};
+    Json reply = Json::object();
+    reply.emplace("Data", std::move(data));
+    return reply;
 }
 
 Json Service::updateUserData(const Json& args, const Caller& caller) {

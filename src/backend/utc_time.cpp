@@ -12,15 +12,27 @@ std::int64_t systemNowMs() {
 }
 
 std::string formatUtcMs(std::int64_t ms) {
-    std::int64_t secs = ms >= 0 ? ms / 1000 : (ms - 999) / 1000;
-    int frac = static_cast<int>(ms - secs * 1000);
-    std::time_t t = static_cast<std::time_t>(secs);
-    std::tm tm{};
-    gmtime_r(&t, &tm);
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", tm.tm_year + 1900, tm.tm_mon + 1,
-                  tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, frac);
-    return buf;
+    using namespace std::chrono;
+    // Every stored entry's stamp goes through here on each read: calendar arithmetic and
+    // digits by hand, rather than gmtime and a formatted print.
+    const sys_time<milliseconds> t{milliseconds{ms}};
+    const auto day = floor<days>(t);
+    const year_month_day date{day};
+    const hh_mm_ss<milliseconds> time{t - day};
+    const int year = static_cast<int>(date.year());
+    if (year < 0 || year > 9999) return "0000-01-01T00:00:00.000Z";
+    char buf[] = "0000-00-00T00:00:00.000Z";
+    auto put = [&buf](int at, int digits, long long v) {
+        for (int i = at + digits - 1; i >= at; --i, v /= 10) buf[i] = static_cast<char>('0' + v % 10);
+    };
+    put(0, 4, year);
+    put(5, 2, static_cast<unsigned>(date.month()));
+    put(8, 2, static_cast<unsigned>(date.day()));
+    put(11, 2, time.hours().count());
+    put(14, 2, time.minutes().count());
+    put(17, 2, time.seconds().count());
+    put(20, 3, time.subseconds().count());
+    return std::string(buf, sizeof buf - 1);
 }
 
 std::optional<std::int64_t> parseUtcMs(const std::string& text) {

@@ -17,6 +17,21 @@ TEST_F(TitleServices, ServerTimeIsUtc) {
     EXPECT_EQ(ok("GetServerTime", {}, me.ticket)["Time"], "2023-11-14T22:13:20.000Z");
 }
 
+// Stamps across days, leap days, the epoch and before it, each read back to the same time.
+TEST(UtcTime, StampsFormatAndReadBack) {
+    const std::pair<std::int64_t, const char*> cases[] = {
+        {0, "1970-01-01T00:00:00.000Z"},
+        {1'700'000'000'123, "2023-11-14T22:13:20.123Z"},
+        {951'782'400'000, "2000-02-29T00:00:00.000Z"},
+        {1'767'225'599'999, "2025-12-31T23:59:59.999Z"},
+        {-1, "1969-12-31T23:59:59.999Z"},
+    };
+    for (const auto& [ms, text] : cases) {
+        EXPECT_EQ(formatUtcMs(ms), text) << ms;
+        EXPECT_EQ(parseUtcMs(text), ms) << text;
+    }
+}
+
 TEST_F(TitleServices, PushGoesOnlyToFriendsAndIsTakenOnce) {
     const Session friendOf = device("dev-friend");
     const Session stranger = device("dev-stranger");

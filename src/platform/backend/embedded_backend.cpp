@@ -28,4 +28,8 @@ backend::Outcome EmbeddedBackend::execute(const std::string& operation, const Js
     return service_.handle(operation, args, {ticket, backend::kLoopbackAddress});
 }
 
+bool EmbeddedBackend::answersInPlace(const std::string& operation) const {
+    return operation == "GetUserData" || operation == "GetServerTime";
+}
+
 }  // namespace plat

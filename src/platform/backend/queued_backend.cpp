@@ -65,6 +65,15 @@ void QueuedBackend::call(std::string operation, Json args, std::function<void(co
     Job job{nextSeq_++, std::move(operation), {}, sessionTicket(), {}, std::move(onSuccess), std::move(onError)};
     job.args = prepareArgs(job.operation, std::move(args));
     job.fault = faults().take(job.operation);
+    if (!job.fault && answersInPlace(job.operation)) {
+        std::unique_lock lock(mutex_);
+        // With nothing before it, the read sees what it would see on the worker.
+        if (jobs_.empty() && !working_) {
+            lock.unlock();
+            queue_.post(deliveryOf(job.seq, answer(job)));
+            return;
+        }
+    }
     queue_.workStarted();
     {
         std::lock_guard lock(mutex_);
@@ -82,28 +91,40 @@ void QueuedBackend::run() {
             if (jobs_.empty()) return;  // stopping, and everything asked has been answered
             job = std::move(jobs_.front());
             jobs_.pop_front();
+            working_ = true;
         }
-        Delivery d;
-        d.onSuccess = std::move(job.onSuccess);
-        d.onError = std::move(job.onError);
-        double latency = 0;
-        if (job.fault) latency = job.fault->latencySeconds;
-        if (job.fault && job.fault->errorCode != 0) {
-            // A planned failure never reaches the service, so nothing changes.
-            d.error = {job.fault->errorCode, job.fault->message.empty()
-                                                 ? backend::errorName(static_cast<backend::ErrorCode>(job.fault->errorCode))
-                                                 : job.fault->message};
-        } else {
-            backend::Outcome out = execute(job.operation, job.args, job.ticket);
-            d.ok = out.ok;
-            d.result = std::move(out.result);
-            d.error = {out.errorCode, std::move(out.errorMessage)};
-        }
-        auto deliver = [shared = shared_, seq = job.seq, d = std::move(d)]() mutable { shared->arrive(seq, std::move(d)); };
+        const double latency = job.fault ? job.fault->latencySeconds : 0;
+        auto deliver = deliveryOf(job.seq, answer(job));
         if (latency > 0) queue_.postAfter(latency, std::move(deliver));
         else queue_.post(std::move(deliver));
+        {
+            std::lock_guard lock(mutex_);
+            working_ = false;
+        }
         queue_.workDone();
     }
+}
+
+QueuedBackend::Delivery QueuedBackend::answer(Job& job) {
+    Delivery d;
+    d.onSuccess = std::move(job.onSuccess);
+    d.onError = std::move(job.onError);
+    if (job.fault && job.fault->errorCode != 0) {
+        // A planned failure never reaches the service, so nothing changes.
+        d.error = {job.fault->errorCode, job.fault->message.empty()
+                                             ? backend::errorName(static_cast<backend::ErrorCode>(job.fault->errorCode))
+                                             : job.fault->message};
+        return d;
+    }
+    backend::Outcome out = execute(job.operation, job.args, job.ticket);
+    d.ok = out.ok;
+    d.result = std::move(out.result);
+    d.error = {out.errorCode, std::move(out.errorMessage)};
+    return d;
+}
+
+std::function<void()> QueuedBackend::deliveryOf(std::uint64_t seq, Delivery d) {
+    return [shared = shared_, seq, d = std::move(d)]() mutable { shared->arrive(seq, std::move(d)); };
 }
 
 }  // namespace plat

@@ -29,6 +29,9 @@ protected:
     explicit QueuedBackend(eng::MainThreadQueue& queue);
     // Runs one call on the worker thread.
     virtual backend::Outcome execute(const std::string& operation, const Json& args, const std::string& ticket) = 0;
+    // Reads cheap enough to answer on the caller's thread when nothing is queued before them
+    // (the reply still waits for a later frame): the hand-over would cost more than the read.
+    virtual bool answersInPlace(const std::string& operation) const { return false; }
     // The worker runs execute(), so it starts once the derived client is whole and stops
     // (after answering everything asked) before any of it goes: call both from the derived class.
     void startWorker();
@@ -48,6 +51,8 @@ private:
     struct Shared;
 
     void run();
+    Delivery answer(Job& job);
+    std::function<void()> deliveryOf(std::uint64_t seq, Delivery d);
 
     eng::MainThreadQueue& queue_;
     std::shared_ptr<Shared> shared_;
@@ -57,6 +62,7 @@ private:
     std::condition_variable wake_;
     std::deque<Job> jobs_;
     bool stopping_ = false;
+    bool working_ = false;  // the worker is answering a job
     std::thread worker_;
 };
 
