@@ -133,6 +133,8 @@ TEST(Bundles, AFailedAddressEndsTheListUntilThePlayerTriesAgain) {
     w.signInAndLoad();
 
     ASSERT_TRUE(w.runUntil([&] { return w.shown("/Start/Canvas/LoadFailedPopup"); }));
+    // The bundle already under way still lands, and the bar catches up with it.
+    ASSERT_TRUE(w.runUntil([&] { return w.bundles()->progressAdditions > 0; }));
     w.frames(60);
     EXPECT_TRUE(eng::Log::contains("Get URL Failed error: The service is unavailable", eng::LogLevel::Error));
     EXPECT_TRUE(w.shown("/Start/Canvas/NoInternetPopup"));
