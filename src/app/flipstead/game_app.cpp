@@ -20,9 +20,11 @@
 #include "platform/notifications/desktop_notifications.hpp"
 #include "platform/notifications/notification_schedule.hpp"
 #include "platform/push/push_service.hpp"
+#include "platform/sdl/browser.hpp"
 #include "platform/sdl/text_measurer.hpp"
 #include "platform/secure_store/secure_store.hpp"
 #include "platform/social/social_network.hpp"
+#include "platform/web/url_opener.hpp"
 
 namespace flipstead {
 
@@ -91,6 +93,9 @@ GameApp::GameApp(LaunchOptions options) : options_(std::move(options)) {
         if (!window_) throw std::runtime_error("cannot open the window: " + error);
     }
 
+    // The store page goes to the browser only where the player has a window to come back to.
+    world_->setService(std::make_unique<plat::UrlOpener>(window_ ? plat::UrlOpener::Launcher(plat::sdl::OpenInBrowser)
+                                                                 : plat::UrlOpener::Launcher{}));
     if (window_) {
         plat::Frontend::Screen sc = window_->screen();
         world_->setService(std::make_unique<game::ScreenMetrics>(game::ScreenMetrics{sc.width, sc.height, sc.dpi}));
