@@ -28,7 +28,7 @@ struct SaleScene : market_test::MarketScene {
         errorPopup = hidden(canvas, "Error");
         gemsPopup = hidden(canvas, "ExtraGems");
         gemsValue = label(gemsPopup, "Value");
-        miniLoading = w.createObject("MiniLoading", canvas);
+        miniLoading = hidden(canvas, "MiniLoading");
 
         portfolioObject = hidden(canvas, "Portfolio");
         portfolio = portfolioObject->AddComponent<PortfolioLogic>();

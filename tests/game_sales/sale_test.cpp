@@ -44,9 +44,11 @@ TEST(AcceptingASale, PaysAtOnceThenRecordsTheSaleAndTakesTheHouseOutOnceTheBacke
     EXPECT_EQ(eng::Prefs::GetInt("OfferComplete", 1), 0);
     EXPECT_EQ(eng::Prefs::GetInt("CurrentCash", 0), kStartCash);
     EXPECT_EQ(eng::Prefs::GetInt("CurrentOffer", 0), 300000);
+    EXPECT_TRUE(s.miniLoading->activeSelf());
     EXPECT_TRUE(s.filledRows().empty());  // nothing is recorded before the credit
 
     ASSERT_TRUE(s.g.runUntil([&] { return s.saleDone(); }));
+    EXPECT_FALSE(s.miniLoading->activeSelf());
     ASSERT_EQ(s.portfolio->address.size(), 1u);
     EXPECT_EQ(s.portfolio->repairs[0], 50000);
     ASSERT_EQ(s.filledRows().size(), 1u);

@@ -159,6 +159,8 @@ void OfferAttributesLogic::acceptSale() {
                 if (self) self->AcceptFailed(error);
             });
     }
+    // Nothing else is touched until the backend answers: the sale completes on the house shown.
+    eng::SetActiveSelf(miniLoading.get(), true);
     // The credit is in flight until the sale completes; the wallet rolls it back at the next
     // start if the app ends first.
     eng::Prefs::SetInt("OfferComplete", 0);
