@@ -246,16 +246,31 @@ TEST(GameController, AHouseInProgressIsRestoredAfterTheServerTimeAndNotWhenItFai
     }
 }
 
-TEST(GameController, TheStoredRentalsAreHandedToTheRentalPortfolio) {
+TEST(GameController, TheStoredRentalsAreHandedToTheRentalPortfolioAndItsClockTakesTheServerTime) {
     GameWorld g("gc-rentals");
     g.signInByDevice();
     auto* rentals = g.world.createObject("Rentals")->AddComponent<game::PlayerRentHouseLogic>();
-    g.ask("UpdateUserData", {{"data", {{"renthouse", R"({"rentHouses":[{"houseId":"hr5c2_123456","status":4}]})"}}}});
+    std::string house;
+    {
+        eng::Object* o = g.world.createObject("Source");
+        auto* src = o->AddComponent<game::HouseBaseValueHolder>();
+        src->isTemplate = false;
+        src->houseID = "hr5c2_123456";
+        house = src->ToStoredText();
+        g.world.Destroy(o);
+    }
+    g.ask("UpdateUserData", {{"data",
+                              {{"renthouse", R"({"rentHouses":[{"houseId":"hr5c2_123456","status":4}]})"},
+                               {"hr5c2_123456i0", house}}}});
     Scene s(g);
     s.start();
-    ASSERT_TRUE(g.runUntil([&] { return rentals->IsDataLoaded(); }));
+    ASSERT_TRUE(g.runUntil([&] { return !s.panel->activeHouses.empty(); }));
+    EXPECT_TRUE(rentals->IsDataLoaded());
     ASSERT_EQ(rentals->RentHouses.size(), 1u);
     EXPECT_EQ(rentals->RentHouses[0].status, game::RentHouseStatus::IS_ENDED);
+    EXPECT_TRUE(g.logged("Test"));
+    EXPECT_GT(s.gc->d, 1.7e9);
+    EXPECT_EQ(rentals->time, static_cast<int64_t>(std::floor(s.gc->d)));
 }
 
 TEST(GameController, ACorruptHouseRecordIsSkippedAndTheOthersStillLoad) {

@@ -1,6 +1,7 @@
 #include "game/market/game_controller.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <utility>
@@ -284,6 +285,11 @@ bool GameController::restoreWithServerTime(StoredHouse& house, double serverTime
             record->isGoodCondition ? index->GetGoodHouseCondition(houseId) : index->GetHouse(houseId);
     record->DeserializeJsonBuyerRequests(record->houseIndex);
     const InGameValuesHolder* tuning = InGameValuesHolder::Instance();
+    if (PlayerRentHouseLogic* rentals = PlayerRentHouseLogic::Instance(); rentals && !std::isnan(serverTime)) {
+        rentals->Test();
+        rentals->UpdateTime(PlayerRentHouseLogic::DateTime(std::chrono::duration_cast<std::chrono::system_clock::duration>(
+            std::chrono::duration<double>(serverTime))));
+    }
     record->ApplyTimeAway(elapsed, tuning ? tuning->houseExpirationTimerInSeconds : 0.0f);
     return record->JoinHousesInProgress(record->houseIndex);
 }

@@ -169,6 +169,24 @@ void PlayerRentHouseLogic::describe(eng::Describe<PlayerRentHouseLogic>& d) {
     d.method("ClearGhostHouses", &P::ClearGhostHouses);
     d.method("IsThisHouseForRent", &P::IsThisHouseForRent);
     d.method("HasAnyOneRentedThisHouse", &P::HasAnyOneRentedThisHouse);
+    d.method("UpdateAllCurrentData", &P::UpdateAllCurrentData);
+    d.method("SetRentInfo", &P::SetRentInfo);
+    d.method("ReLease", &P::ReLease);
+    d.method("ReRentHouse", &P::ReRentHouse);
+    d.method("CollectMoney", &P::CollectMoney);
+    d.method("EvictHouse", &P::EvictHouse);
+    d.method("SpeedUpEvict", &P::SpeedUpEvict);
+    d.method("BreakLeaseHouse", &P::BreakLeaseHouse);
+    d.method("FixEmergencyIssue", &P::FixEmergencyIssue);
+    d.method("SpeedupFixEmergencyIssue", &P::SpeedupFixEmergencyIssue);
+    d.method("CleanAbbadonedHouse", &P::CleanAbbadonedHouse);
+    d.method("GetRentHouseMoneyCollect", &P::GetRentHouseMoneyCollect);
+    d.method("GetRentHouseCurrentContract", &P::GetRentHouseCurrentContract);
+    d.method("GetRentHouseEmergencyInfo", static_cast<RentHouseEmergencyInfo (P::*)()>(&P::GetRentHouseEmergencyInfo));
+    d.method("GetRentHouseEmergencyInfo",
+             static_cast<RentHouseEmergencyInfo (P::*)(std::string)>(&P::GetRentHouseEmergencyInfo));
+    d.method("GetTimeToProcEmergencyEvent", &P::GetTimeToProcEmergencyEvent);
+    d.method("GetTotalPredictMoneyOnNextMonths", &P::GetTotalPredictMoneyOnNextMonths);
     d.method("GetRentHousePortfolioTotalProfit", &P::GetRentHousePortfolioTotalProfit);
     d.method("Test", &P::Test);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The rental portfolio: one rental record per house bought to rent, stored whole under
 // "renthouse", with the look-ups the other screens use to tell a rental from a sale.
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -71,17 +72,56 @@ public:
     void FetchRentHousePortfolioList(std::vector<RentHousePortfolio>& fetchList) const;
     void Test();
 
+    // ---- the rental clock ----
+    using DateTime = std::chrono::system_clock::time_point;
+    // Sets the clock to the backend's server time.
+    void UpdateTime(DateTime lastUpdateTime);
+    // Whole seconds since 1970-01-01 00:00:00 UTC, the fraction dropped.
+    static int64_t DateTimeToSeconds(DateTime dt);
+    // One step over every record.
+    void UpdateAllCurrentData();
+
+    // ---- lease operations (an unknown id, or a record in the wrong status, changes nothing) ----
+    void SetRentInfo(std::string houseId, int32_t offerPrice);
+    void ReLease(std::string houseId);
+    void ReRentHouse(std::string houseId, int32_t newLeaseTerm);
+    void CollectMoney(std::string houseId, bool forceSaveData);
+    void EvictHouse(std::string id);
+    void SpeedUpEvict(std::string id);
+    void BreakLeaseHouse(std::string houseId);
+    void FixEmergencyIssue(std::string id);
+    void SpeedupFixEmergencyIssue(std::string id);
+    void CleanAbbadonedHouse(std::string houseId);
+
     // ---- read-outs ----
     // Monthly rent for a house value: 0.55 % of it.
     static int32_t GetRentMoneyFromBasedValue(int32_t baseValue);
+    RentHouseMoneyCollectInfo GetRentHouseMoneyCollect(std::string id);
+    RentHouseContract GetRentHouseCurrentContract(std::string id);
+    // The first record waiting for its emergency repair.
+    RentHouseEmergencyInfo GetRentHouseEmergencyInfo();
+    // Only the emergency's name and picture, for a record with an open emergency.
+    RentHouseEmergencyInfo GetRentHouseEmergencyInfo(std::string id);
+    RentHouse* GetRentHouseWhichTenantBrokeLease();
+    // A fresh random delay before the next emergency, in seconds.
+    int32_t GetTimeToProcEmergencyEvent();
+    // Rent waiting now plus the whole months that accrue before the next event stops it;
+    // the argument does not change it.
+    int32_t GetTotalPredictMoneyOnNextMonths(int32_t predictMonth);
     int32_t GetRentHousePortfolioTotalProfit();
 
     void Awake() override;
+    void Update() override;
     static void describe(eng::Describe<PlayerRentHouseLogic>& d);
 
 private:
     // Every flip-house record in the scene, shown or not.
     std::vector<HouseBaseValueHolder*> liveHouses() const;
+    // A new lease from now: times, the first two months' rent, and past due or emergencies.
+    void setUpLease(RentHouse& r);
+    // Reports the next emergency still possible in this lease, if any.
+    void procEmergency(RentHouse& r);
+    void changeValue(RentHouse& r);
 };
 
 }  // namespace game
