@@ -9,6 +9,7 @@
 #include "engine/ui/text.hpp"
 #include "game/flip/house_base_value_holder.hpp"
 #include "game/rental/player_rent_house_logic.hpp"
+#include "game/rental/portfolio_rent_logic.hpp"
 #include "game/sales/portfolio_logic.hpp"
 #include "game/sales/portfolio_tab.hpp"
 #include "game_profile/game_world.hpp"
@@ -55,12 +56,12 @@ struct PortfolioScreen : GameWorld {
         eng::Object* hit = es->lastClick();
         return hit ? hit->path() : "";
     }
-    // A house bought to rent that has cost `spent` so far.
-    void rentOut(const std::string& id, int32_t spent) {
+    // A house bought to rent that has cost `spent` so far, nothing earned yet.
+    void rentOut(const std::string& id, int32_t spent, const std::string& address = "") {
         auto* house = world.createObject("House " + id)->AddComponent<game::HouseBaseValueHolder>();
         house->houseID = id;
         house->spentNumber = spent;
-        rentals->RentHouses.push_back(game::RentHouse{.houseId = id});
+        rentals->RentHouses.push_back(game::RentHouse{.houseId = id, .houseAddress = address});
     }
     size_t statistics() const { return client.of("UpdatePlayerStatistics").size(); }
 
@@ -72,6 +73,7 @@ TEST(PortfolioTab, TheScreenOpensOnTheSoldTabAndEachTabButtonShowsItsContent) {
     PortfolioScreen s("portfolio-tabs");
     PortfolioTab* tabs = s.tabs();
     ASSERT_NE(tabs, nullptr);
+    s.rentOut("hg1c1_000001", 90000, "12 Elm Street");
     s.open();
     struct Expect {
         bool sold;
@@ -93,6 +95,11 @@ TEST(PortfolioTab, TheScreenOpensOnTheSoldTabAndEachTabButtonShowsItsContent) {
     check({true, "sold tapped again"});
     EXPECT_EQ(s.tap("Tabs/RentingTab"), "/Canvas/Portfolio/Tabs/RentingTab");
     check({false, "renting"});
+    // The renting tab fills its rows from the rental records as it opens.
+    const auto rows = s.world.find("/Canvas/Portfolio/Renting/Scroll/Entries")
+                          ->GetComponentsInChildren<game::PortfolioRentLogic_UI>(false);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]->text_address->text, "12 Elm Street");
     EXPECT_EQ(s.tap("Tabs/SoldTab"), "/Canvas/Portfolio/Tabs/SoldTab");
     check({true, "sold"});
 

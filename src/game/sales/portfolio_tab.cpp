@@ -1,10 +1,10 @@
 #include "game/sales/portfolio_tab.hpp"
 
 #include "engine/log.hpp"
-#include "engine/method_call.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/text.hpp"
 #include "game/rental/player_rent_house_logic.hpp"
+#include "game/rental/portfolio_rent_logic.hpp"
 #include "game/sales/portfolio_logic.hpp"
 
 namespace game {
@@ -44,10 +44,7 @@ void PortfolioTab::SetTab(PortfolioTabEnum tab) {
     eng::SetActiveSelf(obj_PortfolioRent.get(), renting);
     if (text_buttonSold) text_buttonSold->color = sold ? color_textDisable : color_textEnable;
     if (text_buttonRent) text_buttonRent->color = renting ? color_textDisable : color_textEnable;
-    if (!renting || !rentLogic) return;
-    // The rows are the rental portfolio's own; it refills them from the records.
-    if (eng::Component* rows = rentLogic->GetComponent("PortfolioRentLogic"))
-        eng::callMethod(*rows, "UpdateValue", eng::Json::array(), eng::JsonContext{});
+    if (renting && rentLogic) rentLogic->UpdateValue();
 }
 
 void PortfolioTab::describe(eng::Describe<PortfolioTab>& d) {

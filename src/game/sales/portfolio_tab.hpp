@@ -15,6 +15,7 @@ struct Text;
 namespace game {
 
 class PortfolioLogic;
+class PortfolioRentLogic;
 
 enum class PortfolioTabEnum : int32_t { Sold = 0, Renting = 1 };
 
@@ -24,7 +25,7 @@ public:
     eng::Ref<eng::Text> text_buttonSold, text_buttonRent;
     eng::Color color_textEnable, color_textDisable;
     eng::Ref<eng::Object> obj_PortfolioSold, obj_PortfolioRent;
-    eng::Ref<eng::Object> rentLogic;  // the object carrying the rental portfolio's rows
+    eng::Ref<PortfolioRentLogic> rentLogic;
     eng::Ref<PortfolioLogic> portfolioLogic;
     int32_t oldRentProfitValue = 0;  // the rentals' profit last pushed
     PortfolioTabEnum currentTab = PortfolioTabEnum::Sold;
