@@ -156,6 +156,7 @@ PreparedPlayer prepare(int houses) {
 struct Launch {
     double toScene = 0;  // the game scene loaded
     double total = 0;    // every house restored
+    size_t logLines = 0;
 };
 
 Launch launch(const PreparedPlayer& p, int houses) {
@@ -167,6 +168,7 @@ Launch launch(const PreparedPlayer& p, int houses) {
     out.toScene = since();
     runUntil(app, [&] { return housesShown() == static_cast<size_t>(houses); }, "restored the houses");
     out.total = since();
+    out.logLines = eng::Log::count();
     return out;
 }
 
@@ -198,12 +200,14 @@ void BM_LaunchToHousesRestored(benchmark::State& state) {
     std::map<int, PreparedPlayer> players;
     for (int n : kSizes) players[n] = prepare(n);
     std::map<int, double> total, toScene, base;
+    std::map<int, size_t> logLines;
     for (auto _ : state) {
         for (int n : kSizes) {
             eng::Log::clear();
             const Launch l = launch(players[n], n);
             total[n] += l.total;
             toScene[n] += l.toScene;
+            logLines[n] = l.logLines;
             base[n] += baselineSeconds(players[n]);
         }
     }
@@ -215,6 +219,7 @@ void BM_LaunchToHousesRestored(benchmark::State& state) {
         state.counters["base_ms_" + size] = base[n] / runs * 1e3;
         state.counters["vs_base_" + size] = total[n] / base[n];
         state.counters["pictures_" + size] = static_cast<double>(players[n].cachedBundles.size());
+        state.counters["log_lines_" + size] = static_cast<double>(logLines[n]);
     }
     state.counters["x100_20"] = total[100] / total[20];
     state.counters["x1000_20"] = total[1000] / total[20];

@@ -29,7 +29,7 @@ backend::Outcome EmbeddedBackend::execute(const std::string& operation, const Js
 }
 
 bool EmbeddedBackend::answersInPlace(const std::string& operation) const {
-    return operation == "GetUserData" || operation == "GetServerTime";
+    return operation == "GetUserData" || operation == "GetServerTime" || operation == "GetAssetBundleURL";
 }
 
 }  // namespace plat

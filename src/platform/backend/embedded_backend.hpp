@@ -20,7 +20,8 @@ public:
 
 private:
     backend::Outcome execute(const std::string& operation, const Json& args, const std::string& ticket) override;
-    // Player data and server time reads: a local read costs less than the trip to the worker.
+    // Player data, server time and content address reads: a local read costs less than the
+    // trip to the worker.
     bool answersInPlace(const std::string& operation) const override;
 
     backend::SqliteStore store_;

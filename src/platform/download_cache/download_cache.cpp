@@ -1,6 +1,8 @@
 #include "platform/download_cache/download_cache.hpp"
 
+#include <algorithm>
 #include <fstream>
+#include <thread>
 #include <system_error>
 
 #include "platform/bundles/bundle_file.hpp"
@@ -38,7 +40,7 @@ constexpr const char* kTmpMark = ".tmp";
 }  // namespace
 
 DownloadCache::DownloadCache(fs::path folder, eng::MainThreadQueue& queue, FetchLimits limits)
-    : folder_(std::move(folder)), limits_(limits), pool_(queue, kWorkers) {
+    : folder_(std::move(folder)), limits_(limits), pool_(queue, workerCount()) {
     if (folder_.empty()) {
         ready_ = true;
         return;
@@ -53,6 +55,11 @@ DownloadCache::DownloadCache(fs::path folder, eng::MainThreadQueue& queue, Fetch
 }
 
 DownloadCache::~DownloadCache() { pool_.shutdown(); }
+
+int DownloadCache::workerCount() {
+    const unsigned cores = std::thread::hardware_concurrency();
+    return static_cast<int>(std::clamp(cores > 1 ? cores - 1 : 1u, 2u, 8u));
+}
 
 bool DownloadCache::isCacheableName(const std::string& name) {
     if (name.empty() || name.size() > 200 || name.front() == '.') return false;

@@ -37,7 +37,9 @@ struct BundleLoad {
 class DownloadCache {
 public:
     static constexpr const char* kFolderName = "DownloadCache";
-    static constexpr int kWorkers = 3;
+    // Decoding is most of a start-up with a warm cache: one thread per core it may have,
+    // leaving one to the game's own thread.
+    static int workerCount();
 
     // folder empty: nothing is kept on disk and every load downloads. The cache lives no
     // longer than the queue (shut down, or destroyed, before the world is).
