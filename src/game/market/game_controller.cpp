@@ -46,10 +46,12 @@ double utcSeconds(const std::string& text) {
     return ms ? static_cast<double>(*ms) / 1000.0 : std::nan("");
 }
 
-std::string textMember(const eng::Json& j, const char* name) {
-    if (!j.is_object()) return "";
+// Read in place: a player's records are read once, not copied out of the reply first.
+const std::string& textMember(const eng::Json& j, const char* name) {
+    static const std::string none;
+    if (!j.is_object()) return none;
     const auto it = j.find(name);
-    return it != j.end() && it->is_string() ? it->get<std::string>() : "";
+    return it != j.end() && it->is_string() ? it->get_ref<const std::string&>() : none;
 }
 
 eng::GrayscaleEffect* grayscaleOf(const eng::Ref<eng::Object>& cam) {
@@ -118,7 +120,7 @@ void GameController::GetUserDataSuccess(const eng::Json& reply) {
     std::vector<StoredHouse> houses;
     if (data) {
         for (const auto& [key, record] : data->items()) {
-            std::string value = textMember(record, "Value");
+            const std::string& value = textMember(record, "Value");
             switch (ClassifyPlayerDataKey(key)) {
                 case PlayerDataKind::LastHouse: showLastHouse(value); break;
                 case PlayerDataKind::RentHouses:
@@ -126,7 +128,7 @@ void GameController::GetUserDataSuccess(const eng::Json& reply) {
                     break;
                 case PlayerDataKind::HouseRecord:
                     houseKeys.push_back(key);
-                    if (auto house = takeStoredHouse(key, std::move(value), textMember(record, "LastUpdated")))
+                    if (auto house = takeStoredHouse(key, value, textMember(record, "LastUpdated")))
                         houses.push_back(std::move(*house));
                     break;
                 case PlayerDataKind::Portfolio: loadPortfolio(value); break;
