@@ -242,15 +242,20 @@ SqliteStore::Statement& SqliteStore::prepare(const char* sql) {
 }
 
 namespace {
-// BEGIN IMMEDIATE ... COMMIT, rolled back when left without commit.
+// One write's changes, all or none: BEGIN IMMEDIATE ... COMMIT on its own, or a savepoint
+// inside the batch transaction of write(); rolled back when left without commit.
 class Transaction {
 public:
-    explicit Transaction(sqlite3* db) : db_(db) { run("BEGIN IMMEDIATE"); }
+    explicit Transaction(sqlite3* db) : db_(db), nested_(sqlite3_get_autocommit(db) == 0) {
+        run(nested_ ? "SAVEPOINT tx" : "BEGIN IMMEDIATE");
+    }
     ~Transaction() {
-        if (open_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        if (!open_) return;
+        if (nested_) sqlite3_exec(db_, "ROLLBACK TO tx; RELEASE tx", nullptr, nullptr, nullptr);
+        else sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     }
     void commit() {
-        run("COMMIT");
+        run(nested_ ? "RELEASE tx" : "COMMIT");
         open_ = false;
     }
 
@@ -259,9 +264,69 @@ private:
         if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) fail(db_, sql);
     }
     sqlite3* db_;
+    bool nested_;
     bool open_ = true;
 };
 }  // namespace
+
+// Writes that arrive while a batch is being written wait together; the next batch runs them
+// one after another in one transaction, each under a savepoint of its own, and syncs once.
+// Nothing is acknowledged before its batch is on disk, and one write's failure is its own.
+void SqliteStore::runWrite(const std::function<void()>& body) {
+    if (batchThread_.load() == std::this_thread::get_id()) {  // a write inside a write
+        body();
+        return;
+    }
+    PendingWrite mine{&body, nullptr, false};
+    std::unique_lock queue(queueMutex_);
+    pending_.push_back(&mine);
+    while (!mine.done) {
+        if (writing_) {
+            written_.wait(queue);
+            continue;
+        }
+        writing_ = true;
+        std::vector<PendingWrite*> batch;
+        batch.swap(pending_);
+        queue.unlock();
+        writeBatch(batch);
+        queue.lock();
+        writing_ = false;
+        for (PendingWrite* w : batch) w->done = true;
+        written_.notify_all();
+    }
+    if (mine.error) std::rethrow_exception(mine.error);
+}
+
+void SqliteStore::writeBatch(const std::vector<PendingWrite*>& batch) {
+    std::lock_guard lock(mutex_);
+    batchThread_ = std::this_thread::get_id();
+    auto failAll = [&](const std::exception_ptr& e) {
+        for (PendingWrite* w : batch) w->error = e;
+    };
+    auto sql = [this](const char* text) { return sqlite3_exec(db_, text, nullptr, nullptr, nullptr) == SQLITE_OK; };
+    try {
+        if (!sql("BEGIN IMMEDIATE")) fail(db_, "BEGIN");
+        for (PendingWrite* w : batch) {
+            if (!sql("SAVEPOINT write")) fail(db_, "SAVEPOINT");
+            try {
+                (*w->body)();
+                if (!sql("RELEASE write")) fail(db_, "RELEASE");
+            } catch (...) {
+                w->error = std::current_exception();
+                // Some failures (a full disk, I/O) end the whole transaction: then the writes
+                // before this one are gone too and must not be acknowledged.
+                if (sqlite3_get_autocommit(db_) || !sql("ROLLBACK TO write") || !sql("RELEASE write"))
+                    throw;
+            }
+        }
+        if (!sql("COMMIT")) fail(db_, "COMMIT");
+    } catch (...) {
+        if (!sqlite3_get_autocommit(db_)) sql("ROLLBACK");
+        failAll(std::current_exception());
+    }
+    batchThread_ = std::thread::id();
+}
 
 void SqliteStore::migrate() {
     int version = 0;
@@ -280,27 +345,28 @@ void SqliteStore::migrate() {
 // ---- accounts
 
 Conflict SqliteStore::createPlayer(const NewPlayer& player) {
-    std::lock_guard lock(mutex_);
-    Transaction tx(db_);
-    try {
-        Use s{prepare(
-            "INSERT INTO players (id, created_ms, device_id, email, email_fold, password_hash, display_name, "
-            "name_fold, social_id) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)")};
-        s->bind(1, player.id).bind(2, player.createdMs).bind(3, player.deviceId).bind(4, player.email);
-        s->bind(5, player.email ? std::optional(foldCase(*player.email)) : std::nullopt);
-        s->bind(6, player.passwordHash).bind(7, player.displayName);
-        s->bind(8, player.displayName ? std::optional(foldCase(*player.displayName)) : std::nullopt);
-        s->bind(9, player.socialId);
-        s->run();
-    } catch (const Statement::ConstraintFailed&) {
-        return conflictFrom(db_);
-    }
-    for (const auto& [code, balance] : player.balances) {
-        Use s{prepare("INSERT INTO currencies (player_id, code, balance) VALUES (?1, ?2, ?3)")};
-        s->bind(1, player.id).bind(2, code).bind(3, static_cast<std::int64_t>(balance)).run();
-    }
-    tx.commit();
-    return Conflict::None;
+    return write([&]() -> Conflict {
+        Transaction tx(db_);
+        try {
+            Use s{prepare(
+                "INSERT INTO players (id, created_ms, device_id, email, email_fold, password_hash, display_name, "
+                "name_fold, social_id) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)")};
+            s->bind(1, player.id).bind(2, player.createdMs).bind(3, player.deviceId).bind(4, player.email);
+            s->bind(5, player.email ? std::optional(foldCase(*player.email)) : std::nullopt);
+            s->bind(6, player.passwordHash).bind(7, player.displayName);
+            s->bind(8, player.displayName ? std::optional(foldCase(*player.displayName)) : std::nullopt);
+            s->bind(9, player.socialId);
+            s->run();
+        } catch (const Statement::ConstraintFailed&) {
+            return conflictFrom(db_);
+        }
+        for (const auto& [code, balance] : player.balances) {
+            Use s{prepare("INSERT INTO currencies (player_id, code, balance) VALUES (?1, ?2, ?3)")};
+            s->bind(1, player.id).bind(2, code).bind(3, static_cast<std::int64_t>(balance)).run();
+        }
+        tx.commit();
+        return Conflict::None;
+    });
 }
 
 std::optional<PlayerRecord> SqliteStore::onePlayer(const char* sql, const std::string& value) {
@@ -347,80 +413,87 @@ std::vector<PlayerRecord> SqliteStore::playersBySocial(const std::vector<std::st
 }
 
 Conflict SqliteStore::setDisplayName(const std::string& playerId, const std::string& name) {
-    std::lock_guard lock(mutex_);
-    try {
-        Use s{prepare("UPDATE players SET display_name = ?2, name_fold = ?3 WHERE id = ?1")};
-        s->bind(1, playerId).bind(2, name).bind(3, foldCase(name)).run();
-    } catch (const Statement::ConstraintFailed&) {
-        return conflictFrom(db_);
-    }
-    return Conflict::None;
+    return write([&]() -> Conflict {
+        try {
+            Use s{prepare("UPDATE players SET display_name = ?2, name_fold = ?3 WHERE id = ?1")};
+            s->bind(1, playerId).bind(2, name).bind(3, foldCase(name)).run();
+        } catch (const Statement::ConstraintFailed&) {
+            return conflictFrom(db_);
+        }
+        return Conflict::None;
+    });
 }
 
 void SqliteStore::setAvatarUrl(const std::string& playerId, const std::string& url) {
-    std::lock_guard lock(mutex_);
-    Use s{prepare("UPDATE players SET avatar_url = ?2 WHERE id = ?1")};
-    s->bind(1, playerId).bind(2, url).run();
+    return write([&] {
+        Use s{prepare("UPDATE players SET avatar_url = ?2 WHERE id = ?1")};
+        s->bind(1, playerId).bind(2, url).run();
+    });
 }
 
 void SqliteStore::setPasswordHash(const std::string& playerId, const std::string& hash) {
-    std::lock_guard lock(mutex_);
-    Transaction tx(db_);
-    {
-        Use s{prepare("UPDATE players SET password_hash = ?2 WHERE id = ?1")};
-        s->bind(1, playerId).bind(2, hash).run();
-    }
-    Use s{prepare("DELETE FROM sessions WHERE player_id = ?1")};
-    s->bind(1, playerId).run();
-    tx.commit();
+    return write([&] {
+        Transaction tx(db_);
+        {
+            Use s{prepare("UPDATE players SET password_hash = ?2 WHERE id = ?1")};
+            s->bind(1, playerId).bind(2, hash).run();
+        }
+        Use s{prepare("DELETE FROM sessions WHERE player_id = ?1")};
+        s->bind(1, playerId).run();
+        tx.commit();
+    });
 }
 
 Conflict SqliteStore::addEmailSignIn(const std::string& playerId, const std::string& email,
                                      const std::string& passwordHash, const std::string& displayName) {
-    std::lock_guard lock(mutex_);
-    try {
-        Use s{prepare(
-            "UPDATE players SET email = ?2, email_fold = ?3, password_hash = ?4, display_name = ?5, name_fold = ?6 "
-            "WHERE id = ?1 AND email_fold IS NULL")};
-        s->bind(1, playerId).bind(2, email).bind(3, foldCase(email)).bind(4, passwordHash);
-        s->bind(5, displayName).bind(6, foldCase(displayName)).run();
-    } catch (const Statement::ConstraintFailed&) {
-        return conflictFrom(db_);
-    }
-    return sqlite3_changes(db_) == 1 ? Conflict::None : Conflict::Email;
+    return write([&]() -> Conflict {
+        try {
+            Use s{prepare(
+                "UPDATE players SET email = ?2, email_fold = ?3, password_hash = ?4, display_name = ?5, name_fold = ?6 "
+                "WHERE id = ?1 AND email_fold IS NULL")};
+            s->bind(1, playerId).bind(2, email).bind(3, foldCase(email)).bind(4, passwordHash);
+            s->bind(5, displayName).bind(6, foldCase(displayName)).run();
+        } catch (const Statement::ConstraintFailed&) {
+            return conflictFrom(db_);
+        }
+        return sqlite3_changes(db_) == 1 ? Conflict::None : Conflict::Email;
+    });
 }
 
 void SqliteStore::setCountryCode(const std::string& playerId, const std::string& code) {
-    std::lock_guard lock(mutex_);
-    Use s{prepare("UPDATE players SET country_code = ?2 WHERE id = ?1")};
-    s->bind(1, playerId).bind(2, code).run();
+    return write([&] {
+        Use s{prepare("UPDATE players SET country_code = ?2 WHERE id = ?1")};
+        s->bind(1, playerId).bind(2, code).run();
+    });
 }
 
 Conflict SqliteStore::linkSocial(const std::string& playerId, const std::string& socialId, bool force) {
-    std::lock_guard lock(mutex_);
-    Transaction tx(db_);
-    {
-        Use s{prepare("SELECT id FROM players WHERE social_id = ?1")};
-        s->bind(1, socialId);
-        if (s->step() && s->text(0) != playerId) {
-            if (!force) return Conflict::Social;
-            const std::string holder = s->text(0);
-            Use u{prepare("UPDATE players SET social_id = NULL WHERE id = ?1")};
-            u->bind(1, holder).run();
+    return write([&]() -> Conflict {
+        Transaction tx(db_);
+        {
+            Use s{prepare("SELECT id FROM players WHERE social_id = ?1")};
+            s->bind(1, socialId);
+            if (s->step() && s->text(0) != playerId) {
+                if (!force) return Conflict::Social;
+                const std::string holder = s->text(0);
+                Use u{prepare("UPDATE players SET social_id = NULL WHERE id = ?1")};
+                u->bind(1, holder).run();
+            }
         }
-    }
-    Use s{prepare("UPDATE players SET social_id = ?2 WHERE id = ?1")};
-    s->bind(1, playerId).bind(2, socialId).run();
-    tx.commit();
-    return Conflict::None;
+        Use s{prepare("UPDATE players SET social_id = ?2 WHERE id = ?1")};
+        s->bind(1, playerId).bind(2, socialId).run();
+        tx.commit();
+        return Conflict::None;
+    });
 }
 
 // ---- sessions
 
 void SqliteStore::putSession(const std::string& digest, const std::string& playerId, std::int64_t expiresMs) {
-    std::lock_guard lock(mutex_);
-    Use s{prepare("INSERT OR REPLACE INTO sessions (digest, player_id, expires_ms) VALUES (?1, ?2, ?3)")};
-    s->bind(1, digest).bind(2, playerId).bind(3, expiresMs).run();
+    return write([&] {
+        Use s{prepare("INSERT OR REPLACE INTO sessions (digest, player_id, expires_ms) VALUES (?1, ?2, ?3)")};
+        s->bind(1, digest).bind(2, playerId).bind(3, expiresMs).run();
+    });
 }
 
 std::optional<std::string> SqliteStore::sessionPlayer(const std::string& digest, std::int64_t nowMs) {
@@ -432,24 +505,26 @@ std::optional<std::string> SqliteStore::sessionPlayer(const std::string& digest,
 }
 
 void SqliteStore::dropExpiredSessions(std::int64_t nowMs) {
-    std::lock_guard lock(mutex_);
-    Use s{prepare("DELETE FROM sessions WHERE expires_ms <= ?1")};
-    s->bind(1, nowMs).run();
+    return write([&] {
+        Use s{prepare("DELETE FROM sessions WHERE expires_ms <= ?1")};
+        s->bind(1, nowMs).run();
+    });
 }
 
 // ---- failed sign-ins
 
 void SqliteStore::addSignInFailure(const std::string& scope, std::int64_t nowMs, std::int64_t forgetUntilMs) {
-    std::lock_guard lock(mutex_);
-    Transaction tx(db_);
-    {
-        // Of every scope, so addresses that tried once long ago do not pile up.
-        Use s{prepare("DELETE FROM sign_in_failures WHERE at_ms <= ?1")};
-        s->bind(1, forgetUntilMs).run();
-    }
-    Use s{prepare("INSERT INTO sign_in_failures (scope, at_ms) VALUES (?1, ?2)")};
-    s->bind(1, scope).bind(2, nowMs).run();
-    tx.commit();
+    return write([&] {
+        Transaction tx(db_);
+        {
+            // Of every scope, so addresses that tried once long ago do not pile up.
+            Use s{prepare("DELETE FROM sign_in_failures WHERE at_ms <= ?1")};
+            s->bind(1, forgetUntilMs).run();
+        }
+        Use s{prepare("INSERT INTO sign_in_failures (scope, at_ms) VALUES (?1, ?2)")};
+        s->bind(1, scope).bind(2, nowMs).run();
+        tx.commit();
+    });
 }
 
 std::vector<std::int64_t> SqliteStore::signInFailuresAfter(const std::string& scope, std::int64_t afterMs) {
@@ -462,9 +537,10 @@ std::vector<std::int64_t> SqliteStore::signInFailuresAfter(const std::string& sc
 }
 
 void SqliteStore::clearSignInFailures(const std::string& scope) {
-    std::lock_guard lock(mutex_);
-    Use s{prepare("DELETE FROM sign_in_failures WHERE scope = ?1")};
-    s->bind(1, scope).run();
+    return write([&] {
+        Use s{prepare("DELETE FROM sign_in_failures WHERE scope = ?1")};
+        s->bind(1, scope).run();
+    });
 }
 
 // ---- player data
@@ -497,30 +573,31 @@ std::vector<DataEntry> SqliteStore::readData(const std::string& playerId,
 }
 
 DataUpdateResult SqliteStore::updateData(const std::string& playerId, const DataUpdate& update) {
-    std::lock_guard lock(mutex_);
-    Transaction tx(db_);
-    for (const auto& key : update.remove) {
-        Use s{prepare("DELETE FROM player_data WHERE player_id = ?1 AND key = ?2")};
-        s->bind(1, playerId).bind(2, key).run();
-    }
-    for (const auto& [key, value] : update.set) {
-        Use s{prepare(
-            "INSERT INTO player_data (player_id, key, value, updated_ms, public) VALUES (?1, ?2, ?3, ?4, ?5) "
-            "ON CONFLICT (player_id, key) DO UPDATE SET value = excluded.value, updated_ms = excluded.updated_ms, "
-            "public = excluded.public")};
-        s->bind(1, playerId).bind(2, key).bind(3, value).bind(4, update.nowMs);
-        s->bind(5, static_cast<std::int64_t>(update.permission == Permission::Public));
-        s->run();
-    }
-    {
-        Use s{prepare("SELECT bytes FROM player_data_size WHERE player_id = ?1")};
-        s->bind(1, playerId);
-        // No row: the player has never stored anything.
-        if (s->step() && static_cast<std::size_t>(s->integer(0)) > update.maxTotalBytes)
-            return DataUpdateResult::TooLarge;
-    }
-    tx.commit();
-    return DataUpdateResult::Ok;
+    return write([&]() -> DataUpdateResult {
+        Transaction tx(db_);
+        for (const auto& key : update.remove) {
+            Use s{prepare("DELETE FROM player_data WHERE player_id = ?1 AND key = ?2")};
+            s->bind(1, playerId).bind(2, key).run();
+        }
+        for (const auto& [key, value] : update.set) {
+            Use s{prepare(
+                "INSERT INTO player_data (player_id, key, value, updated_ms, public) VALUES (?1, ?2, ?3, ?4, ?5) "
+                "ON CONFLICT (player_id, key) DO UPDATE SET value = excluded.value, updated_ms = excluded.updated_ms, "
+                "public = excluded.public")};
+            s->bind(1, playerId).bind(2, key).bind(3, value).bind(4, update.nowMs);
+            s->bind(5, static_cast<std::int64_t>(update.permission == Permission::Public));
+            s->run();
+        }
+        {
+            Use s{prepare("SELECT bytes FROM player_data_size WHERE player_id = ?1")};
+            s->bind(1, playerId);
+            // No row: the player has never stored anything.
+            if (s->step() && static_cast<std::size_t>(s->integer(0)) > update.maxTotalBytes)
+                return DataUpdateResult::TooLarge;
+        }
+        tx.commit();
+        return DataUpdateResult::Ok;
+    });
 }
 
 // ---- currencies
@@ -537,22 +614,23 @@ std::map<std::string, std::int64_t> SqliteStore::balances(const std::string& pla
 std::optional<std::int64_t> SqliteStore::changeBalance(const std::string& playerId, const std::string& code,
                                                        std::int64_t delta, std::int64_t minimum,
                                                        std::int64_t maximum) {
-    std::lock_guard lock(mutex_);
-    Transaction tx(db_);
-    {
-        Use s{prepare("INSERT OR IGNORE INTO currencies (player_id, code, balance) VALUES (?1, ?2, 0)")};
-        s->bind(1, playerId).bind(2, code).run();
-    }
-    Use s{prepare(
-        "UPDATE currencies SET balance = balance + ?3 WHERE player_id = ?1 AND code = ?2 "
-        "AND balance + ?3 BETWEEN ?4 AND ?5 RETURNING balance")};
-    s->bind(1, playerId).bind(2, code).bind(3, delta).bind(4, minimum).bind(5, maximum);
-    if (!s->step()) return std::nullopt;
-    const std::int64_t balance = s->integer(0);
-    s->run();
-    s.s.reset();
-    tx.commit();
-    return balance;
+    return write([&]() -> std::optional<std::int64_t> {
+        Transaction tx(db_);
+        {
+            Use s{prepare("INSERT OR IGNORE INTO currencies (player_id, code, balance) VALUES (?1, ?2, 0)")};
+            s->bind(1, playerId).bind(2, code).run();
+        }
+        Use s{prepare(
+            "UPDATE currencies SET balance = balance + ?3 WHERE player_id = ?1 AND code = ?2 "
+            "AND balance + ?3 BETWEEN ?4 AND ?5 RETURNING balance")};
+        s->bind(1, playerId).bind(2, code).bind(3, delta).bind(4, minimum).bind(5, maximum);
+        if (!s->step()) return std::nullopt;
+        const std::int64_t balance = s->integer(0);
+        s->run();
+        s.s.reset();
+        tx.commit();
+        return balance;
+    });
 }
 
 // ---- statistics
@@ -560,22 +638,23 @@ std::optional<std::int64_t> SqliteStore::changeBalance(const std::string& player
 std::optional<std::int32_t> SqliteStore::updateStatistic(const std::string& playerId, const std::string& name,
                                                          std::int32_t value, Aggregation aggregation,
                                                          std::int64_t nowMs) {
-    std::lock_guard lock(mutex_);
-    Transaction tx(db_);
-    std::int64_t next = value;
-    if (aggregation == Aggregation::Sum) {
-        Use s{prepare("SELECT value FROM statistics WHERE player_id = ?1 AND name = ?2")};
-        s->bind(1, playerId).bind(2, name);
-        if (s->step()) next += s->integer(0);
-    }
-    if (next > INT32_MAX || next < INT32_MIN) return std::nullopt;
-    Use s{prepare(
-        "INSERT INTO statistics (player_id, name, value, updated_ms) VALUES (?1, ?2, ?3, ?4) "
-        "ON CONFLICT (player_id, name) DO UPDATE SET value = excluded.value, updated_ms = excluded.updated_ms")};
-    s->bind(1, playerId).bind(2, name).bind(3, next).bind(4, nowMs).run();
-    s.s.reset();
-    tx.commit();
-    return static_cast<std::int32_t>(next);
+    return write([&]() -> std::optional<std::int32_t> {
+        Transaction tx(db_);
+        std::int64_t next = value;
+        if (aggregation == Aggregation::Sum) {
+            Use s{prepare("SELECT value FROM statistics WHERE player_id = ?1 AND name = ?2")};
+            s->bind(1, playerId).bind(2, name);
+            if (s->step()) next += s->integer(0);
+        }
+        if (next > INT32_MAX || next < INT32_MIN) return std::nullopt;
+        Use s{prepare(
+            "INSERT INTO statistics (player_id, name, value, updated_ms) VALUES (?1, ?2, ?3, ?4) "
+            "ON CONFLICT (player_id, name) DO UPDATE SET value = excluded.value, updated_ms = excluded.updated_ms")};
+        s->bind(1, playerId).bind(2, name).bind(3, next).bind(4, nowMs).run();
+        s.s.reset();
+        tx.commit();
+        return static_cast<std::int32_t>(next);
+    });
 }
 
 std::map<std::string, std::vector<std::pair<std::string, std::int32_t>>> SqliteStore::statisticsOfPlayers(
@@ -688,21 +767,22 @@ SocialIdentity readIdentity(const SqliteStore::Statement& s) {
 }  // namespace
 
 void SqliteStore::createIdentity(const SocialIdentity& identity) {
-    std::lock_guard lock(mutex_);
-    Use s{prepare(
-        "INSERT INTO identities (id, key_digest, first_name, last_name, email, picture_url) "
-        "VALUES (?1, ?2, ?3, ?4, ?5, ?6)")};
-    s->bind(1, identity.id)
-        .bind(2, identity.keyDigest.empty() ? std::nullopt : std::optional(identity.keyDigest))
-        .bind(3, identity.firstName)
-        .bind(4, identity.lastName)
-        .bind(5, identity.email)
-        .bind(6, identity.pictureUrl);
-    try {
-        s->run();
-    } catch (const Statement::ConstraintFailed&) {
-        fail(db_, "identity exists");
-    }
+    return write([&] {
+        Use s{prepare(
+            "INSERT INTO identities (id, key_digest, first_name, last_name, email, picture_url) "
+            "VALUES (?1, ?2, ?3, ?4, ?5, ?6)")};
+        s->bind(1, identity.id)
+            .bind(2, identity.keyDigest.empty() ? std::nullopt : std::optional(identity.keyDigest))
+            .bind(3, identity.firstName)
+            .bind(4, identity.lastName)
+            .bind(5, identity.email)
+            .bind(6, identity.pictureUrl);
+        try {
+            s->run();
+        } catch (const Statement::ConstraintFailed&) {
+            fail(db_, "identity exists");
+        }
+    });
 }
 
 std::optional<SocialIdentity> SqliteStore::identityById(const std::string& id) {
@@ -725,21 +805,23 @@ std::optional<SocialIdentity> SqliteStore::identityByKey(const std::string& keyD
 }
 
 void SqliteStore::updateIdentity(const SocialIdentity& identity) {
-    std::lock_guard lock(mutex_);
-    Use s{prepare(
-        "UPDATE identities SET first_name = ?2, last_name = ?3, email = ?4, picture_url = ?5 WHERE id = ?1")};
-    s->bind(1, identity.id).bind(2, identity.firstName).bind(3, identity.lastName).bind(4, identity.email);
-    s->bind(5, identity.pictureUrl).run();
+    return write([&] {
+        Use s{prepare(
+            "UPDATE identities SET first_name = ?2, last_name = ?3, email = ?4, picture_url = ?5 WHERE id = ?1")};
+        s->bind(1, identity.id).bind(2, identity.firstName).bind(3, identity.lastName).bind(4, identity.email);
+        s->bind(5, identity.pictureUrl).run();
+    });
 }
 
 void SqliteStore::addFriendship(const std::string& a, const std::string& b) {
-    std::lock_guard lock(mutex_);
-    Transaction tx(db_);
-    for (const auto& [x, y] : {std::pair(a, b), std::pair(b, a)}) {
-        Use s{prepare("INSERT OR IGNORE INTO friendships (a, b) VALUES (?1, ?2)")};
-        s->bind(1, x).bind(2, y).run();
-    }
-    tx.commit();
+    return write([&] {
+        Transaction tx(db_);
+        for (const auto& [x, y] : {std::pair(a, b), std::pair(b, a)}) {
+            Use s{prepare("INSERT OR IGNORE INTO friendships (a, b) VALUES (?1, ?2)")};
+            s->bind(1, x).bind(2, y).run();
+        }
+        tx.commit();
+    });
 }
 
 std::vector<std::string> SqliteStore::friendsOf(const std::string& identityId) {
@@ -752,9 +834,10 @@ std::vector<std::string> SqliteStore::friendsOf(const std::string& identityId) {
 }
 
 void SqliteStore::putSocialToken(const std::string& digest, const std::string& identityId, std::int64_t expiresMs) {
-    std::lock_guard lock(mutex_);
-    Use s{prepare("INSERT OR REPLACE INTO social_tokens (digest, identity_id, expires_ms) VALUES (?1, ?2, ?3)")};
-    s->bind(1, digest).bind(2, identityId).bind(3, expiresMs).run();
+    return write([&] {
+        Use s{prepare("INSERT OR REPLACE INTO social_tokens (digest, identity_id, expires_ms) VALUES (?1, ?2, ?3)")};
+        s->bind(1, digest).bind(2, identityId).bind(3, expiresMs).run();
+    });
 }
 
 std::optional<std::string> SqliteStore::socialTokenIdentity(const std::string& digest, std::int64_t nowMs) {
@@ -768,36 +851,39 @@ std::optional<std::string> SqliteStore::socialTokenIdentity(const std::string& d
 // ---- push, outbox, recovery, title data
 
 void SqliteStore::addPush(const PushMessage& m) {
-    std::lock_guard lock(mutex_);
-    Use s{prepare(
-        "INSERT INTO pushes (sender_id, target_id, subject, message, created_ms) VALUES (?1, ?2, ?3, ?4, ?5)")};
-    s->bind(1, m.senderId).bind(2, m.targetId).bind(3, m.subject).bind(4, m.message).bind(5, m.createdMs).run();
+    return write([&] {
+        Use s{prepare(
+            "INSERT INTO pushes (sender_id, target_id, subject, message, created_ms) VALUES (?1, ?2, ?3, ?4, ?5)")};
+        s->bind(1, m.senderId).bind(2, m.targetId).bind(3, m.subject).bind(4, m.message).bind(5, m.createdMs).run();
+    });
 }
 
 std::vector<PushMessage> SqliteStore::takePushes(const std::string& targetId, std::size_t max) {
-    std::lock_guard lock(mutex_);
-    Transaction tx(db_);
-    std::vector<PushMessage> out;
-    {
-        Use s{prepare(
-            "SELECT id, sender_id, target_id, subject, message, created_ms FROM pushes WHERE target_id = ?1 "
-            "ORDER BY id LIMIT ?2")};
-        s->bind(1, targetId).bind(2, static_cast<std::int64_t>(max));
-        while (s->step()) out.push_back({s->integer(0), s->text(1), s->text(2), s->text(3), s->text(4), s->integer(5)});
-    }
-    for (const auto& m : out) {
-        Use s{prepare("DELETE FROM pushes WHERE id = ?1")};
-        s->bind(1, m.id).run();
-    }
-    tx.commit();
-    return out;
+    return write([&]() -> std::vector<PushMessage> {
+        Transaction tx(db_);
+        std::vector<PushMessage> out;
+        {
+            Use s{prepare(
+                "SELECT id, sender_id, target_id, subject, message, created_ms FROM pushes WHERE target_id = ?1 "
+                "ORDER BY id LIMIT ?2")};
+            s->bind(1, targetId).bind(2, static_cast<std::int64_t>(max));
+            while (s->step()) out.push_back({s->integer(0), s->text(1), s->text(2), s->text(3), s->text(4), s->integer(5)});
+        }
+        for (const auto& m : out) {
+            Use s{prepare("DELETE FROM pushes WHERE id = ?1")};
+            s->bind(1, m.id).run();
+        }
+        tx.commit();
+        return out;
+    });
 }
 
 void SqliteStore::addMail(const OutboxMail& m) {
-    std::lock_guard lock(mutex_);
-    Use s{prepare(
-        "INSERT INTO outbox (to_addr, from_addr, subject, body, created_ms) VALUES (?1, ?2, ?3, ?4, ?5)")};
-    s->bind(1, m.to).bind(2, m.from).bind(3, m.subject).bind(4, m.body).bind(5, m.createdMs).run();
+    return write([&] {
+        Use s{prepare(
+            "INSERT INTO outbox (to_addr, from_addr, subject, body, created_ms) VALUES (?1, ?2, ?3, ?4, ?5)")};
+        s->bind(1, m.to).bind(2, m.from).bind(3, m.subject).bind(4, m.body).bind(5, m.createdMs).run();
+    });
 }
 
 std::vector<OutboxMail> SqliteStore::mails() {
@@ -809,25 +895,27 @@ std::vector<OutboxMail> SqliteStore::mails() {
 }
 
 void SqliteStore::putRecoveryToken(const std::string& digest, const std::string& playerId, std::int64_t expiresMs) {
-    std::lock_guard lock(mutex_);
-    Use s{prepare("INSERT OR REPLACE INTO recovery_tokens (digest, player_id, expires_ms) VALUES (?1, ?2, ?3)")};
-    s->bind(1, digest).bind(2, playerId).bind(3, expiresMs).run();
+    return write([&] {
+        Use s{prepare("INSERT OR REPLACE INTO recovery_tokens (digest, player_id, expires_ms) VALUES (?1, ?2, ?3)")};
+        s->bind(1, digest).bind(2, playerId).bind(3, expiresMs).run();
+    });
 }
 
 std::optional<std::string> SqliteStore::takeRecoveryToken(const std::string& digest, std::int64_t nowMs) {
-    std::lock_guard lock(mutex_);
-    Transaction tx(db_);
-    std::optional<std::string> player;
-    {
-        Use s{prepare("SELECT player_id FROM recovery_tokens WHERE digest = ?1 AND expires_ms > ?2")};
-        s->bind(1, digest).bind(2, nowMs);
-        if (s->step()) player = s->text(0);
-    }
-    Use s{prepare("DELETE FROM recovery_tokens WHERE digest = ?1 OR expires_ms <= ?2")};
-    s->bind(1, digest).bind(2, nowMs).run();
-    s.s.reset();
-    tx.commit();
-    return player;
+    return write([&]() -> std::optional<std::string> {
+        Transaction tx(db_);
+        std::optional<std::string> player;
+        {
+            Use s{prepare("SELECT player_id FROM recovery_tokens WHERE digest = ?1 AND expires_ms > ?2")};
+            s->bind(1, digest).bind(2, nowMs);
+            if (s->step()) player = s->text(0);
+        }
+        Use s{prepare("DELETE FROM recovery_tokens WHERE digest = ?1 OR expires_ms <= ?2")};
+        s->bind(1, digest).bind(2, nowMs).run();
+        s.s.reset();
+        tx.commit();
+        return player;
+    });
 }
 
 std::optional<std::string> SqliteStore::titleData(const std::string& key) {
@@ -839,9 +927,10 @@ std::optional<std::string> SqliteStore::titleData(const std::string& key) {
 }
 
 void SqliteStore::setTitleData(const std::string& key, const std::string& value) {
-    std::lock_guard lock(mutex_);
-    Use s{prepare("INSERT OR REPLACE INTO title_data (key, value) VALUES (?1, ?2)")};
-    s->bind(1, key).bind(2, value).run();
+    return write([&] {
+        Use s{prepare("INSERT OR REPLACE INTO title_data (key, value) VALUES (?1, ?2)")};
+        s->bind(1, key).bind(2, value).run();
+    });
 }
 
 }  // namespace backend

@@ -1,5 +1,13 @@
 #pragma once
+#include <atomic>
+#include <condition_variable>
+#include <exception>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <thread>
+#include <type_traits>
+#include <vector>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -91,6 +99,26 @@ public:
     class Statement;
 
 private:
+    struct PendingWrite {
+        const std::function<void()>* body;
+        std::exception_ptr error;
+        bool done;
+    };
+    // Runs one write with whatever other writes are waiting, in one durable commit.
+    template <typename F>
+    auto write(F&& body) -> decltype(body()) {
+        using R = decltype(body());
+        if constexpr (std::is_void_v<R>) {
+            runWrite(std::function<void()>(std::forward<F>(body)));
+        } else {
+            std::optional<R> result;
+            runWrite(std::function<void()>([&] { result.emplace(body()); }));
+            return std::move(*result);
+        }
+    }
+    void runWrite(const std::function<void()>& body);
+    void writeBatch(const std::vector<PendingWrite*>& batch);
+
     Statement& prepare(const char* sql);
     void exec(const char* sql);
     // Brings a database made by an older build up to the current schema.
@@ -98,7 +126,12 @@ private:
     std::optional<PlayerRecord> onePlayer(const char* sql, const std::string& value);
 
     sqlite3* db_ = nullptr;
-    std::recursive_mutex mutex_;
+    std::recursive_mutex mutex_;  // the connection
+    std::mutex queueMutex_;        // the writes waiting for the next batch
+    std::condition_variable written_;
+    std::vector<PendingWrite*> pending_;
+    bool writing_ = false;
+    std::atomic<std::thread::id> batchThread_{};
     std::unordered_map<std::string, std::unique_ptr<Statement>> statements_;
 };
 

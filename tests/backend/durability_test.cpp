@@ -13,7 +13,8 @@
 namespace backend {
 namespace {
 
-// Every update the writer acknowledged before a SIGKILL is in the database afterwards.
+// Every update the writers acknowledged before a SIGKILL is in the database afterwards, also
+// when their commits were shared.
 TEST(Durability, AcknowledgedUpdatesSurviveSigkill) {
     const auto dir = std::filesystem::temp_directory_path() / ("fs-durability-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
@@ -28,7 +29,7 @@ TEST(Durability, AcknowledgedUpdatesSurviveSigkill) {
         dup2(out[1], STDOUT_FILENO);
         close(out[0]);
         close(out[1]);
-        execl(BACKEND_CRASH_WRITER, BACKEND_CRASH_WRITER, db.c_str(), "1000000", static_cast<char*>(nullptr));
+        execl(BACKEND_CRASH_WRITER, BACKEND_CRASH_WRITER, db.c_str(), "1000000", "4", static_cast<char*>(nullptr));
         _exit(127);
     }
     close(out[1]);
