@@ -183,9 +183,8 @@ void OfferAttributesLogic::ConsumeSuccess(const eng::Json&) {
     const int32_t spent = panel->houseSpent;
     const int32_t bought = panel->housePrice;
     const std::string soldHouseID = panel->houseID;
-    if (PortfolioLogic* portfolio = portfolioScreen ? portfolioScreen->GetComponent<PortfolioLogic>() : nullptr;
-        portfolio || (portfolio = PortfolioLogic::Instance()))
-        portfolio->AddTransaction(panel->houseAddress, bought, spent - bought, _realOfferPrice, true);
+    if (PortfolioLogic* sales = portfolio())
+        sales->AddTransaction(panel->houseAddress, bought, spent - bought, _realOfferPrice, true);
 
     PlayerDataWarehouse* wallet = PlayerDataWarehouse::Instance();
     const HouseBaseValueHolder* record = panel->currentHouseBaseValueHolderScript.get();
@@ -224,10 +223,15 @@ void OfferAttributesLogic::OpenPortfolioWithDelay() {
 
 void OfferAttributesLogic::OpenPortfolioDelayed() {
     if (GameController* gc = GameController::Instance()) gc->CheckIfPlayerIsBroke();
-    PortfolioLogic* portfolio = portfolioScreen ? portfolioScreen->GetComponent<PortfolioLogic>() : nullptr;
-    if (!portfolio) portfolio = PortfolioLogic::Instance();
-    if (portfolio) portfolio->needToOpenHouseListing = true;
-    eng::SetActiveSelf(portfolioScreen ? portfolioScreen.get() : portfolio ? &portfolio->object() : nullptr, true);
+    PortfolioLogic* sales = portfolio();
+    if (sales) sales->needToOpenHouseListing = true;
+    eng::SetActiveSelf(portfolioScreen ? portfolioScreen.get() : sales ? &sales->object() : nullptr, true);
+}
+
+PortfolioLogic* OfferAttributesLogic::portfolio() const {
+    // The screen may never have been shown, so its portfolio may not have woken yet.
+    PortfolioLogic* found = portfolioScreen ? portfolioScreen->GetComponent<PortfolioLogic>() : nullptr;
+    return found ? found : PortfolioLogic::Instance();
 }
 
 void OfferAttributesLogic::AddExtraGemsSuccess(const eng::Json& result) {

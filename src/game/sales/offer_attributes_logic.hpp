@@ -21,6 +21,7 @@ struct BackendError;
 namespace game {
 
 class OpenHouseLogic;
+class PortfolioLogic;
 
 class OfferAttributesLogic : public eng::Component {
 public:
@@ -83,6 +84,7 @@ public:
 
 private:
     void acceptSale();
+    PortfolioLogic* portfolio() const;
     void drawPrice();
     void colourRequests();
 };
