@@ -134,6 +134,12 @@ TEST_F(GameplayScene, ScreensOpenFromTheBottomPanelAndCloseWithBack) {
     EXPECT_TRUE(u.world.find(listing)->activeSelf());
     EXPECT_EQ(u.tap(listing + "/Header/BackButton"), listing + "/Header/BackButton");
     EXPECT_FALSE(u.world.find(listing)->activeSelf());
+
+    const std::string rentals = "/Gameplay/Canvas/IncomeProperty";
+    EXPECT_EQ(u.tap("/Gameplay/Canvas/BottomPanel/IncomeButton"), "/Gameplay/Canvas/BottomPanel/IncomeButton");
+    EXPECT_TRUE(u.world.find(rentals)->activeSelf());
+    EXPECT_EQ(u.tap(rentals + "/Header/BackButton"), rentals + "/Header/BackButton");
+    EXPECT_FALSE(u.world.find(rentals)->activeSelf());
 }
 
 TEST_F(GameplayScene, BackClosesThePopupOrScreenOnTop) {
@@ -207,7 +213,7 @@ TEST_F(GameplayScene, ButtonsOfScreensStillToComeSaySo) {
     Object* notice = u.world.find("/Gameplay/Canvas/Notice");
     ASSERT_NE(notice, nullptr);
     EXPECT_FALSE(notice->activeSelf());
-    for (const char* b : {"IncomeButton", "LeaderboardButton"}) {
+    for (const char* b : {"LeaderboardButton"}) {
         SCOPED_TRACE(b);
         const std::string path = std::string("/Gameplay/Canvas/BottomPanel/") + b;
         EXPECT_EQ(u.tap(path), path);
