@@ -14,8 +14,9 @@ protected:
                   {{"titleId", "flipstead"}, {"username", name}, {"email", email}, {"password", password}});
     }
 };
+INSTANTIATE_TEST_SUITE_P(Stores, Accounts, kStores, storeName);
 
-TEST_F(Accounts, DeviceSignInCreatesOnlyWhenAskedAndKeepsTheAccount) {
+TEST_P(Accounts, DeviceSignInCreatesOnlyWhenAskedAndKeepsTheAccount) {
     const Json base = {{"titleId", "flipstead"}, {"deviceId", "dev-1"}, {"deviceModel", "pc"}, {"os", "Linux"}};
     Json noCreate = base;
     noCreate["createAccount"] = false;
@@ -34,7 +35,7 @@ TEST_F(Accounts, DeviceSignInCreatesOnlyWhenAskedAndKeepsTheAccount) {
     EXPECT_NE(again["SessionTicket"], first["SessionTicket"]);
 }
 
-TEST_F(Accounts, SignInsMustNameThisTitle) {
+TEST_P(Accounts, SignInsMustNameThisTitle) {
     for (const Json& title : {Json(), Json("other"), Json(5)}) {
         Json args = {{"deviceId", "dev-1"}, {"createAccount", true}};
         if (!title.is_null()) args["titleId"] = title;
@@ -42,7 +43,7 @@ TEST_F(Accounts, SignInsMustNameThisTitle) {
     }
 }
 
-TEST_F(Accounts, RegistrationAndEmailSignIn) {
+TEST_P(Accounts, RegistrationAndEmailSignIn) {
     const Json reg = signUp("Jonathan Smith", "Jon@Example.com", "secret-pw");
     EXPECT_TRUE(reg["NewlyCreated"].get<bool>());
     const std::string id = reg["PlayFabId"];
@@ -72,7 +73,7 @@ TEST_F(Accounts, RegistrationAndEmailSignIn) {
     }
 }
 
-TEST_F(Accounts, RegistrationRefusals) {
+TEST_P(Accounts, RegistrationRefusals) {
     signUp("Jonathan Smith", "jon@example.com", "secret-pw");
     struct Case {
         const char* what;
@@ -98,7 +99,7 @@ TEST_F(Accounts, RegistrationRefusals) {
     EXPECT_FALSE(store->playerByEmail("new@example.com"));
 }
 
-TEST_F(Accounts, PasswordRecoveryGoesToTheOutboxAndTheCodeWorksOnce) {
+TEST_P(Accounts, PasswordRecoveryGoesToTheOutboxAndTheCodeWorksOnce) {
     signUp("Jonathan Smith", "jon@example.com", "secret-pw");
     EXPECT_EQ(fails("ForgotPassword", {{"titleId", "flipstead"}, {"email", "nobody@example.com"}}), kAccountNotFound);
     ok("ForgotPassword", {{"titleId", "flipstead"}, {"email", "jon@example.com"}});
@@ -117,7 +118,7 @@ TEST_F(Accounts, PasswordRecoveryGoesToTheOutboxAndTheCodeWorksOnce) {
     ok("LoginWithEmail", {{"titleId", "flipstead"}, {"email", "jon@example.com"}, {"password", "new-secret"}});
 }
 
-TEST_F(Accounts, RecoveryCodesExpire) {
+TEST_P(Accounts, RecoveryCodesExpire) {
     signUp("Jonathan Smith", "jon@example.com", "secret-pw");
     ok("ForgotPassword", {{"titleId", "flipstead"}, {"email", "jon@example.com"}});
     std::smatch m;
@@ -127,7 +128,7 @@ TEST_F(Accounts, RecoveryCodesExpire) {
     EXPECT_EQ(fails("ResetPassword", {{"token", m.str()}, {"password", "new-secret"}}), kInvalidRecoveryToken);
 }
 
-TEST_F(Accounts, PasswordResetEndsEverySessionOfTheAccountOnly) {
+TEST_P(Accounts, PasswordResetEndsEverySessionOfTheAccountOnly) {
     const std::string registered = signUp("Jonathan Smith", "jon@example.com", "secret-pw")["SessionTicket"];
     const Json login = {{"titleId", "flipstead"}, {"email", "jon@example.com"}, {"password", "secret-pw"}};
     const std::string elsewhere = ok("LoginWithEmail", login)["SessionTicket"];
@@ -148,7 +149,7 @@ TEST_F(Accounts, PasswordResetEndsEverySessionOfTheAccountOnly) {
 }
 
 // Registering while signed in (by device, say) must keep the player's progress.
-TEST_F(Accounts, RegistrationOfASignedInPlayerAddsTheEmailToItsOwnAccount) {
+TEST_P(Accounts, RegistrationOfASignedInPlayerAddsTheEmailToItsOwnAccount) {
     const Session s = device("dev-1");
     ok("UpdateUserData", {{"data", {{"level", "7"}}}}, s.ticket);
     ok("SubtractUserCurrency", {{"amount", 1000}, {"currency", "CH"}}, s.ticket);
@@ -167,7 +168,7 @@ TEST_F(Accounts, RegistrationOfASignedInPlayerAddsTheEmailToItsOwnAccount) {
     EXPECT_EQ(device("dev-1").playerId, s.playerId);  // the device still reaches it
 }
 
-TEST_F(Accounts, AddingAnEmailSignInRefusals) {
+TEST_P(Accounts, AddingAnEmailSignInRefusals) {
     signUp("Taken Name", "taken@example.com", "secret-pw");
     const Session s = device("dev-1");
     struct Case {
@@ -201,7 +202,7 @@ TEST_F(Accounts, AddingAnEmailSignInRefusals) {
     EXPECT_EQ(store->playerById(s.playerId)->email, "jon@example.com");
 }
 
-TEST_F(Accounts, FailedEmailSignInsAreLimitedPerAccountAndPerAddress) {
+TEST_P(Accounts, FailedEmailSignInsAreLimitedPerAccountAndPerAddress) {
     ServiceSettings limits = defaultSettings();
     limits.maxFailedSignInsPerAccount = 3;
     limits.maxFailedSignInsPerAddress = 5;
@@ -248,7 +249,7 @@ TEST_F(Accounts, FailedEmailSignInsAreLimitedPerAccountAndPerAddress) {
     EXPECT_EQ(login("jon@example.com", "secret-pw", "10.0.0.4"), 0);
 }
 
-TEST_F(Accounts, PasswordResetLiftsTheAccountsSignInLimit) {
+TEST_P(Accounts, PasswordResetLiftsTheAccountsSignInLimit) {
     signUp("Jonathan Smith", "jon@example.com", "secret-pw");
     const Json wrong = {{"titleId", "flipstead"}, {"email", "jon@example.com"}, {"password", "guess"}};
     for (std::size_t i = 0; i < service->settings().maxFailedSignInsPerAccount; ++i)
@@ -264,7 +265,7 @@ TEST_F(Accounts, PasswordResetLiftsTheAccountsSignInLimit) {
     ok("LoginWithEmail", {{"titleId", "flipstead"}, {"email", "jon@example.com"}, {"password", "new-secret"}});
 }
 
-TEST_F(Accounts, SessionTicketsAreCheckedStoredHashedAndExpire) {
+TEST_P(Accounts, SessionTicketsAreCheckedStoredHashedAndExpire) {
     const Session s = device("dev-1");
     EXPECT_EQ(fails("GetServerTime", {}, ""), kNotAuthenticated);
     EXPECT_EQ(fails("GetServerTime", {}, "not-a-ticket"), kNotAuthenticated);
@@ -277,7 +278,7 @@ TEST_F(Accounts, SessionTicketsAreCheckedStoredHashedAndExpire) {
     EXPECT_EQ(fails("GetServerTime", {}, s.ticket), kNotAuthenticated);
 }
 
-TEST_F(Accounts, DisplayNameAndAvatar) {
+TEST_P(Accounts, DisplayNameAndAvatar) {
     const Session a = device("dev-a");
     const Session b = device("dev-b");
     EXPECT_EQ(ok("UpdateDisplayName", {{"displayName", "Jonathan"}}, a.ticket)["DisplayName"], "Jonathan");
@@ -288,7 +289,7 @@ TEST_F(Accounts, DisplayNameAndAvatar) {
     EXPECT_EQ(store->playerById(a.playerId)->avatarUrl, "file:///pics/a.png");
 }
 
-TEST_F(Accounts, UnknownOperationsAndMistypedParameters) {
+TEST_P(Accounts, UnknownOperationsAndMistypedParameters) {
     const Session s = device("dev-1");
     EXPECT_EQ(fails("DropAllTables", {}, s.ticket), kUnknownOperation);
     EXPECT_EQ(fails("AddUserCurrency", {{"amount", "5"}, {"currency", "GM"}}, s.ticket), kInvalidParams);
@@ -302,8 +303,10 @@ TEST_F(Accounts, UnknownOperationsAndMistypedParameters) {
 namespace backend::testing {
 namespace {
 
+INSTANTIATE_TEST_SUITE_P(Stores, ServiceTest, kStores, storeName);
+
 // Every operation that acts for a player refuses to run without a valid session.
-TEST_F(ServiceTest, EveryPlayerOperationNeedsASession) {
+TEST_P(ServiceTest, EveryPlayerOperationNeedsASession) {
     std::set<std::string> open;
     for (const auto& [operation, needsSession] : Service::operations()) {
         if (!needsSession) {

@@ -8,14 +8,15 @@ protected:
     Session me = device("dev-me");
     Json balances() { return ok("FetchPlayerInventoryAndCurrencies", {}, me.ticket); }
 };
+INSTANTIATE_TEST_SUITE_P(Stores, Currencies, kStores, storeName);
 
-TEST_F(Currencies, NewPlayersStartWithTheTitleBalances) {
+TEST_P(Currencies, NewPlayersStartWithTheTitleBalances) {
     const Json r = balances();
     EXPECT_EQ(r["VirtualCurrency"], (Json{{"CH", 250000}, {"GM", 50}}));
     EXPECT_EQ(r["Inventory"], Json::array());
 }
 
-TEST_F(Currencies, AddAndSubtractAnswerTheNewBalance) {
+TEST_P(Currencies, AddAndSubtractAnswerTheNewBalance) {
     EXPECT_EQ(ok("AddUserCurrency", {{"amount", 5}, {"currency", "GM"}}, me.ticket)["Balance"], 55);
     EXPECT_EQ(ok("SubtractUserCurrency", {{"amount", 250001}, {"currency", "CH"}}, me.ticket)["Balance"], -1);
     const Json r = ok("SubtractUserCurrency", {{"amount", 0}, {"currency", "GM"}}, me.ticket);
@@ -24,7 +25,7 @@ TEST_F(Currencies, AddAndSubtractAnswerTheNewBalance) {
     EXPECT_EQ(balances()["VirtualCurrency"], (Json{{"CH", -1}, {"GM", 55}}));
 }
 
-TEST_F(Currencies, RefusalsChangeNothing) {
+TEST_P(Currencies, RefusalsChangeNothing) {
     struct Case {
         const char* op;
         Json args;
@@ -49,7 +50,7 @@ TEST_F(Currencies, RefusalsChangeNothing) {
     EXPECT_EQ(balances()["VirtualCurrency"]["GM"], 2147483647);
 }
 
-TEST_F(Currencies, StatisticsKeepTheLastValueOrAccumulate) {
+TEST_P(Currencies, StatisticsKeepTheLastValueOrAccumulate) {
     ok("UpdatePlayerStatistics", {{"statisticName", "Profit"}, {"statisticValue", 500}}, me.ticket);
     ok("UpdatePlayerStatistics", {{"statisticName", "Profit"}, {"statisticValue", -20}}, me.ticket);
     ok("UpdatePlayerStatistics", {{"statisticName", "SoldHouses"}, {"statisticValue", 1}}, me.ticket);

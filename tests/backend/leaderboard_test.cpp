@@ -34,8 +34,9 @@ protected:
     std::vector<Player> players;
     std::vector<Player> ranked;  // highest first
 };
+INSTANTIATE_TEST_SUITE_P(Stores, Leaderboards, kStores, storeName);
 
-TEST_F(Leaderboards, TopRowsFromAPosition) {
+TEST_P(Leaderboards, TopRowsFromAPosition) {
     const Json top = board("GetLeaderboard", {{"startPosition", 0}, {"maxResultsCount", 100}}, players[0].session);
     ASSERT_EQ(top.size(), 100u);
     for (std::size_t i = 0; i < top.size(); ++i) {
@@ -57,7 +58,7 @@ TEST_F(Leaderboards, TopRowsFromAPosition) {
     }
 }
 
-TEST_F(Leaderboards, AroundThePlayer) {
+TEST_P(Leaderboards, AroundThePlayer) {
     struct Case {
         std::size_t rank;
         int rows;
@@ -82,7 +83,7 @@ TEST_F(Leaderboards, AroundThePlayer) {
     EXPECT_EQ(rows[0]["PlayFabId"], newcomer.playerId);
 }
 
-TEST_F(Leaderboards, FriendsBoardsAndProfiles) {
+TEST_P(Leaderboards, FriendsBoardsAndProfiles) {
     const Session& me = ranked[10].session;
     auto link = [&](const Session& s, const char* first) {
         const std::string id = service->createSocialIdentity(first, "Smith", "", "");
@@ -128,7 +129,7 @@ TEST_F(Leaderboards, FriendsBoardsAndProfiles) {
     EXPECT_EQ(board("GetFriendsLeaderboard", Json::object(), ranked[3].session).size(), 2u);
 }
 
-TEST_F(Leaderboards, ProfileHoldsOnlyWhatWasAsked) {
+TEST_P(Leaderboards, ProfileHoldsOnlyWhatWasAsked) {
     const Json rows = ok("GetLeaderboard", {{"statisticName", "Profit"}, {"maxResultsCount", 1}}, players[0].session.ticket)
                           ["Leaderboard"];
     ASSERT_EQ(rows.size(), 1u);
@@ -142,9 +143,10 @@ namespace backend::testing {
 namespace {
 
 using LeaderboardTies = ServiceTest;
+INSTANTIATE_TEST_SUITE_P(Stores, LeaderboardTies, kStores, storeName);
 
 // Equal values rank by player id, the same on the top board and around each player.
-TEST_F(LeaderboardTies, EqualValuesHaveOneConsistentOrder) {
+TEST_P(LeaderboardTies, EqualValuesHaveOneConsistentOrder) {
     std::vector<Session> s;
     for (int i = 0; i < 6; ++i) {
         s.push_back(device("tie-" + std::to_string(i)));

@@ -18,8 +18,9 @@ protected:
 
     Session me = device("dev-me");
 };
+INSTANTIATE_TEST_SUITE_P(Stores, PlayerData, kStores, storeName);
 
-TEST_F(PlayerData, SetsAndRemovesInOneUpdateWithUpdateTimes) {
+TEST_P(PlayerData, SetsAndRemovesInOneUpdateWithUpdateTimes) {
     update({{"level", "0"}, {"hr5c2_123456i0", "{}"}, {"tutfinished", "false"}});
     const std::int64_t firstWrite = nowMs;
     nowMs += 60'000;
@@ -43,7 +44,7 @@ TEST_F(PlayerData, SetsAndRemovesInOneUpdateWithUpdateTimes) {
     EXPECT_TRUE(some.contains("level"));
 }
 
-TEST_F(PlayerData, BoundsRefuseTheWholeUpdate) {
+TEST_P(PlayerData, BoundsRefuseTheWholeUpdate) {
     ServiceSettings s = defaultSettings();
     s.maxKeysPerUpdate = 3;
     s.maxKeyBytes = 8;
@@ -80,7 +81,7 @@ TEST_F(PlayerData, BoundsRefuseTheWholeUpdate) {
 // The bound counts what the player holds after the update: replaced values count at their
 // new size, removed keys no longer count, a refused update leaves nothing behind, and other
 // players' data is theirs.
-TEST_F(PlayerData, TheSizeBoundCountsWhatThePlayerHoldsNow) {
+TEST_P(PlayerData, TheSizeBoundCountsWhatThePlayerHoldsNow) {
     ServiceSettings s = defaultSettings();
     s.maxTotalDataBytes = 200;
     rebuild(s);
@@ -143,7 +144,7 @@ TEST(PlayerDataStore, AnOlderDatabaseGetsItsSizesOnOpening) {
     std::filesystem::remove_all(dir);
 }
 
-TEST_F(PlayerData, OthersReadOnlyPublicKeysAndNeverWrite) {
+TEST_P(PlayerData, OthersReadOnlyPublicKeysAndNeverWrite) {
     update({{"shown", "1"}});
     update({{"hidden", "2"}}, nullptr, "Private");
     const Session other = device("dev-other");
@@ -164,7 +165,7 @@ TEST_F(PlayerData, OthersReadOnlyPublicKeysAndNeverWrite) {
 
 // Player ids come with every leaderboard row, so personal data must stay with its owner
 // even where an older client wrote it public.
-TEST_F(PlayerData, OthersNeverReadPersonalKeys) {
+TEST_P(PlayerData, OthersNeverReadPersonalKeys) {
     update({{"Email", "me@example.com"}, {"Facebook Email", "me@social.example"}, {"level", "4"}});
     const Session other = device("dev-other");
     for (const Json& keys : {Json(nullptr), Json::array({"Email", "Facebook Email", "level"})}) {
@@ -179,7 +180,7 @@ TEST_F(PlayerData, OthersNeverReadPersonalKeys) {
     }
 }
 
-TEST_F(PlayerData, PermissionDefaultsToPrivate) {
+TEST_P(PlayerData, PermissionDefaultsToPrivate) {
     ok("UpdateUserData", {{"data", {{"k", "v"}}}}, me.ticket);
     EXPECT_EQ(all(me)["k"]["Permission"], "Private");
 }

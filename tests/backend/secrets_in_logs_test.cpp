@@ -6,7 +6,7 @@ namespace backend::testing {
 namespace {
 
 // Whatever the service logs, no password, ticket, token or recovery code is in it.
-TEST_F(ServiceTest, LogLinesCarryNoSecrets) {
+TEST_P(ServiceTest, LogLinesCarryNoSecrets) {
     std::vector<std::string> lines;
     service->setLogger([&](std::string_view l) { lines.emplace_back(l); });
     std::vector<std::string> secrets{"pw-Correct-1", "pw-Wrong-2", std::string(43, 'k')};

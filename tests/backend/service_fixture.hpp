@@ -4,16 +4,47 @@
 #include <memory>
 #include <string>
 
+#include "backend/postgres_store.hpp"
 #include "backend/service.hpp"
 #include "backend/sqlite_store.hpp"
+#include "server_support/postgres_cluster.hpp"
 
 namespace backend::testing {
 
-// A service on an in-memory database with a clock the test moves and the cheapest
-// password hashing.
-class ServiceTest : public ::testing::Test {
+enum class StoreKind { Sqlite, Postgres };
+
+inline std::string storeName(const ::testing::TestParamInfo<StoreKind>& info) {
+    return info.param == StoreKind::Sqlite ? "Sqlite" : "Postgres";
+}
+
+// Every service test runs on each store: INSTANTIATE_TEST_SUITE_P(Stores, Fixture, kStores, storeName).
+inline const auto kStores = ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres);
+
+// A fresh database of the program's cluster, dropped when the test ends.
+class PostgresDatabase {
+public:
+    PostgresDatabase() : url_(serversupport::PostgresCluster::shared().createDatabase()) {}
+    ~PostgresDatabase() { serversupport::PostgresCluster::shared().dropDatabase(url_); }
+    PostgresDatabase(const PostgresDatabase&) = delete;
+    PostgresDatabase& operator=(const PostgresDatabase&) = delete;
+    const std::string& url() const { return url_; }
+
+private:
+    std::string url_;
+};
+
+// A service on an empty database of the store the test is run for (SQLite in memory or a
+// new PostgreSQL database), with a clock the test moves and the cheapest password hashing.
+class ServiceTest : public ::testing::TestWithParam<StoreKind> {
 protected:
-    ServiceTest() { rebuild(defaultSettings()); }
+    ServiceTest() {
+        if (GetParam() == StoreKind::Postgres) database = std::make_unique<PostgresDatabase>();
+        rebuild(defaultSettings());
+    }
+    ~ServiceTest() override {
+        service.reset();
+        store.reset();
+    }
 
     static ServiceSettings defaultSettings() {
         ServiceSettings s;
@@ -23,7 +54,11 @@ protected:
 
     void rebuild(ServiceSettings settings) {
         service.reset();
-        store = std::make_unique<SqliteStore>(":memory:");
+        store.reset();
+        if (database)
+            store = std::make_unique<PostgresStore>(database->url(), 4);
+        else
+            store = std::make_unique<SqliteStore>(":memory:");
         service = std::make_unique<Service>(*store, std::move(settings), [this] { return nowMs; });
     }
 
@@ -53,7 +88,8 @@ protected:
 
     std::int64_t nowMs = 1'700'000'000'000;
     std::string address = kLoopbackAddress;  // where the calls come from
-    std::unique_ptr<SqliteStore> store;
+    std::unique_ptr<PostgresDatabase> database;  // declared before the store, so it outlives it
+    std::unique_ptr<Store> store;
     std::unique_ptr<Service> service;
 };
 

@@ -17,8 +17,9 @@ protected:
     const std::string keyA = std::string(43, 'a');
     const std::string keyB = std::string(43, 'b');
 };
+INSTANTIATE_TEST_SUITE_P(Stores, Social, kStores, storeName);
 
-TEST_F(Social, GraphQueriesAnswerTheShapesTheGameReads) {
+TEST_P(Social, GraphQueriesAnswerTheShapesTheGameReads) {
     const std::string token = signInIdentity(keyA);
     auto graph = [&](const std::string& path) { return ok("GraphQuery", {{"accessToken", token}, {"path", path}}); };
     const Json name = graph("/me/?fields=id,first_name,last_name");
@@ -34,7 +35,7 @@ TEST_F(Social, GraphQueriesAnswerTheShapesTheGameReads) {
     EXPECT_EQ(fails("GraphQuery", {{"accessToken", "forged"}, {"path", "/me"}}), kInvalidSocialToken);
 }
 
-TEST_F(Social, TheSameKeySignsInTheSameIdentityAndTokensExpire) {
+TEST_P(Social, TheSameKeySignsInTheSameIdentityAndTokensExpire) {
     const std::string first = signInIdentity(keyA);
     const std::string second = signInIdentity(keyA, "Other", "Name");
     const Json r = ok("GraphQuery", {{"accessToken", second}, {"path", "/me/?fields=id,first_name"}});
@@ -46,7 +47,7 @@ TEST_F(Social, TheSameKeySignsInTheSameIdentityAndTokensExpire) {
     EXPECT_EQ(fails("GraphQuery", {{"accessToken", first}, {"path", "/me"}}), kInvalidSocialToken);
 }
 
-TEST_F(Social, SignInWithTokenAndLinking) {
+TEST_P(Social, SignInWithTokenAndLinking) {
     const std::string token = signInIdentity(keyA);
     const Json login = {{"titleId", "flipstead"}, {"accessToken", token}, {"createAccount", false}};
     EXPECT_EQ(fails("LoginPlayfabWithFacebook", login), kAccountNotFound);
@@ -70,7 +71,7 @@ TEST_F(Social, SignInWithTokenAndLinking) {
     EXPECT_EQ(fails("LoginPlayfabWithFacebook", login), kAccountNotFound);  // one identity per account
 }
 
-TEST_F(Social, FriendsList) {
+TEST_P(Social, FriendsList) {
     const std::string token = signInIdentity(keyA);
     const std::string me = ok("GraphQuery", {{"accessToken", token}, {"path", "/me"}})["id"];
     const std::string bo = service->createSocialIdentity("Bo", "Ek", "", "");

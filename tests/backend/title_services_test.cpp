@@ -11,8 +11,9 @@ class TitleServices : public ServiceTest {
 protected:
     Session me = device("dev-me");
 };
+INSTANTIATE_TEST_SUITE_P(Stores, TitleServices, kStores, storeName);
 
-TEST_F(TitleServices, ServerTimeIsUtc) {
+TEST_P(TitleServices, ServerTimeIsUtc) {
     EXPECT_EQ(ok("GetServerTime", {}, me.ticket)["Time"], formatUtcMs(nowMs));
     EXPECT_EQ(ok("GetServerTime", {}, me.ticket)["Time"], "2023-11-14T22:13:20.000Z");
 }
@@ -32,7 +33,7 @@ TEST(UtcTime, StampsFormatAndReadBack) {
     }
 }
 
-TEST_F(TitleServices, PushGoesOnlyToFriendsAndIsTakenOnce) {
+TEST_P(TitleServices, PushGoesOnlyToFriendsAndIsTakenOnce) {
     const Session friendOf = device("dev-friend");
     const Session stranger = device("dev-stranger");
     const std::string a = service->createSocialIdentity("A", "A", "", "");
@@ -63,7 +64,7 @@ TEST_F(TitleServices, PushGoesOnlyToFriendsAndIsTakenOnce) {
     EXPECT_TRUE(ok("GetPushMessages", {}, stranger.ticket)["Messages"].empty());
 }
 
-TEST_F(TitleServices, ContentFilesByKeyStayInsideTheFolder) {
+TEST_P(TitleServices, ContentFilesByKeyStayInsideTheFolder) {
     const auto dir = std::filesystem::temp_directory_path() / ("fs-content-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir / "sub");
     std::ofstream(dir / "androidhr5c2") << "bundle";
@@ -82,7 +83,7 @@ TEST_F(TitleServices, ContentFilesByKeyStayInsideTheFolder) {
     std::filesystem::remove(dir.parent_path() / "outside-secret");
 }
 
-TEST_F(TitleServices, CatalogIsSeededAndSetByTheOperator) {
+TEST_P(TitleServices, CatalogIsSeededAndSetByTheOperator) {
     const Json items = ok("GetCatalogItems", {{"catalogVersion", "main"}}, me.ticket)["Catalog"];
     ASSERT_EQ(items.size(), 1u);
     EXPECT_TRUE(items[0]["IsTradable"].get<bool>());

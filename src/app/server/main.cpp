@@ -5,12 +5,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <iostream>
 #include <mutex>
 
 #include <CLI/CLI.hpp>
 
 #include "backend/http/http_server.hpp"
+#include "backend/postgres_store.hpp"
 #include "backend/service.hpp"
 #include "backend/sqlite_store.hpp"
 #include "backend/title_settings.hpp"
@@ -56,13 +58,21 @@ void makeDataDir(const fs::path& dir) {
     fs::permissions(dir, fs::perms::owner_all, fs::perm_options::replace);
 }
 
-fs::path databasePath(const Options& o) {
-    if (o.database.empty()) return fs::path(o.dataDir) / "backend.sqlite";
+bool isPostgres(const std::string& database) {
+    return database.rfind("postgresql://", 0) == 0 || database.rfind("postgres://", 0) == 0;
+}
+
+// The store the options name: SQLite in the data folder unless --database says otherwise.
+std::unique_ptr<backend::Store> openStore(const Options& o) {
+    // One connection per serving thread, and one for the odd call beside them.
+    if (isPostgres(o.database))
+        return std::make_unique<backend::PostgresStore>(o.database, static_cast<std::size_t>(o.threads) + 1);
+    if (o.database.empty())
+        return std::make_unique<backend::SqliteStore>((fs::path(o.dataDir) / "backend.sqlite").string());
     constexpr std::string_view sqlitePrefix = "sqlite:";
-    if (o.database.rfind(sqlitePrefix, 0) == 0) return o.database.substr(sqlitePrefix.size());
-    if (o.database.rfind("postgres", 0) == 0)
-        throw std::runtime_error("this server build has no PostgreSQL store; use sqlite:PATH");
-    throw std::runtime_error("--database takes sqlite:PATH");
+    if (o.database.rfind(sqlitePrefix, 0) == 0)
+        return std::make_unique<backend::SqliteStore>(o.database.substr(sqlitePrefix.size()));
+    throw std::runtime_error("--database takes sqlite:PATH or postgresql://USER@HOST:PORT/DATABASE");
 }
 
 backend::ServiceSettings titleSettings(const fs::path& dataDir) {
@@ -80,11 +90,11 @@ int initTitle(const Options& o) {
     writeJsonFile(dir / "title.json", backend::titleSettingsToJson(settings));
     fs::create_directories(settings.contentDir);
     // Opening the store creates or brings its schema up to date; the service seeds the catalog.
-    backend::SqliteStore store(databasePath(o).string());
-    backend::Service service(store, settings);
+    const auto store = openStore(o);
+    backend::Service service(*store, settings);
     const fs::path catalogFile = dir / "catalog.json";
     if (!fs::exists(catalogFile)) {
-        const auto stored = store.titleData("catalog/" + settings.defaultCatalogVersion);
+        const auto stored = store->titleData("catalog/" + settings.defaultCatalogVersion);
         writeJsonFile(catalogFile, stored ? backend::Json::parse(*stored) : backend::Json::array());
     }
     std::cout << "title settings in " << (dir / "title.json").string() << ", catalog in " << catalogFile.string()
@@ -96,8 +106,8 @@ int serve(const Options& o) {
     const fs::path dir = o.dataDir;
     makeDataDir(dir);
     auto settings = titleSettings(dir);
-    backend::SqliteStore store(databasePath(o).string());
-    backend::Service service(store, settings);
+    const auto store = openStore(o);
+    backend::Service service(*store, settings);
     const fs::path catalogFile = dir / "catalog.json";
     if (fs::exists(catalogFile)) service.setCatalog(settings.defaultCatalogVersion, readJsonFile(catalogFile));
 
@@ -157,7 +167,7 @@ int main(int argc, char** argv) {
     app.add_option("--data-dir", o.dataDir, "Folder of the store, title.json, catalog.json and content/")
         ->envname("FLIPSTEAD_DATA_DIR")
         ->required();
-    app.add_option("--database", o.database, "The store: sqlite:PATH (default: backend.sqlite in the data folder)")
+    app.add_option("--database", o.database, "The store: sqlite:PATH or postgresql://USER@HOST:PORT/DATABASE (default: backend.sqlite in the data folder)")
         ->envname("FLIPSTEAD_DATABASE");
     app.add_option("--threads", o.threads, "Threads serving requests")
         ->envname("FLIPSTEAD_THREADS")

@@ -1,0 +1,838 @@
+#include "backend/postgres_store.hpp"
+
+#include <pqxx/pqxx>
+
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
+#include "backend/errors.hpp"
+#include "backend/text_checks.hpp"
+
+namespace backend {
+namespace {
+
+[[noreturn]] void unavailable(const std::string& what, const std::exception& e) {
+    // The first line only: PostgreSQL's detail lines can quote the values of a row.
+    std::string msg = e.what();
+    msg = msg.substr(0, msg.find('\n'));
+    throw ServiceError(ErrorCode::ServiceUnavailable, "storage " + what + ": " + msg);
+}
+
+// Each step brings the schema from the version before it to its own; a database is at the
+// version of the last step it has had. Steps only ever get appended.
+const char* const kSchemaSteps[] = {
+    R"SQL(
+CREATE TABLE players (
+  id TEXT COLLATE "C" PRIMARY KEY,
+  created_ms BIGINT NOT NULL,
+  device_id TEXT CONSTRAINT players_device_id_key UNIQUE,
+  email TEXT,
+  email_fold TEXT CONSTRAINT players_email_fold_key UNIQUE,
+  password_hash TEXT,
+  display_name TEXT,
+  name_fold TEXT CONSTRAINT players_name_fold_key UNIQUE,
+  avatar_url TEXT NOT NULL DEFAULT '',
+  social_id TEXT CONSTRAINT players_social_id_key UNIQUE,
+  country_code TEXT NOT NULL DEFAULT ''
+);
+CREATE TABLE sessions (digest TEXT PRIMARY KEY, player_id TEXT NOT NULL, expires_ms BIGINT NOT NULL);
+CREATE INDEX sessions_player ON sessions (player_id);
+CREATE INDEX sessions_expires ON sessions (expires_ms);
+CREATE TABLE sign_in_failures (scope TEXT NOT NULL, at_ms BIGINT NOT NULL);
+CREATE INDEX sign_in_failures_scope ON sign_in_failures (scope, at_ms);
+CREATE INDEX sign_in_failures_at ON sign_in_failures (at_ms);
+CREATE TABLE player_data (
+  player_id TEXT COLLATE "C" NOT NULL, key TEXT COLLATE "C" NOT NULL, value TEXT NOT NULL,
+  updated_ms BIGINT NOT NULL, public BOOLEAN NOT NULL, PRIMARY KEY (player_id, key)
+);
+-- The bytes of each player's keys and values, kept by a trigger so the size bound of an
+-- update reads one row; the row lock also orders concurrent updates of one player.
+CREATE TABLE player_data_size (player_id TEXT PRIMARY KEY, bytes BIGINT NOT NULL);
+CREATE FUNCTION player_data_size_track() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+  IF TG_OP IN ('DELETE', 'UPDATE') THEN
+    UPDATE player_data_size SET bytes = bytes - octet_length(OLD.key) - octet_length(OLD.value)
+      WHERE player_id = OLD.player_id;
+  END IF;
+  IF TG_OP IN ('INSERT', 'UPDATE') THEN
+    INSERT INTO player_data_size (player_id, bytes) VALUES (NEW.player_id, octet_length(NEW.key) + octet_length(NEW.value))
+      ON CONFLICT (player_id) DO UPDATE SET bytes = player_data_size.bytes + EXCLUDED.bytes;
+  END IF;
+  RETURN NULL;
+END $$;
+CREATE TRIGGER player_data_size_track AFTER INSERT OR UPDATE OR DELETE ON player_data
+  FOR EACH ROW EXECUTE FUNCTION player_data_size_track();
+CREATE TABLE currencies (
+  player_id TEXT NOT NULL, code TEXT NOT NULL, balance BIGINT NOT NULL, PRIMARY KEY (player_id, code)
+);
+CREATE TABLE statistics (
+  player_id TEXT COLLATE "C" NOT NULL, name TEXT COLLATE "C" NOT NULL, value BIGINT NOT NULL,
+  updated_ms BIGINT NOT NULL, PRIMARY KEY (player_id, name)
+);
+CREATE INDEX statistics_rank ON statistics (name, value DESC, player_id);
+CREATE TABLE identities (
+  id TEXT PRIMARY KEY, key_digest TEXT UNIQUE, first_name TEXT NOT NULL, last_name TEXT NOT NULL,
+  email TEXT NOT NULL, picture_url TEXT NOT NULL
+);
+CREATE TABLE friendships (a TEXT COLLATE "C" NOT NULL, b TEXT COLLATE "C" NOT NULL, PRIMARY KEY (a, b));
+CREATE TABLE social_tokens (digest TEXT PRIMARY KEY, identity_id TEXT NOT NULL, expires_ms BIGINT NOT NULL);
+CREATE TABLE pushes (
+  id BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY, sender_id TEXT NOT NULL, target_id TEXT NOT NULL,
+  subject TEXT NOT NULL, message TEXT NOT NULL, created_ms BIGINT NOT NULL
+);
+CREATE INDEX pushes_target ON pushes (target_id, id);
+CREATE TABLE outbox (
+  id BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY, to_addr TEXT NOT NULL, from_addr TEXT NOT NULL,
+  subject TEXT NOT NULL, body TEXT NOT NULL, created_ms BIGINT NOT NULL
+);
+CREATE TABLE recovery_tokens (digest TEXT PRIMARY KEY, player_id TEXT NOT NULL, expires_ms BIGINT NOT NULL);
+CREATE TABLE title_data (key TEXT PRIMARY KEY, value TEXT NOT NULL);
+)SQL",
+};
+constexpr int kSchemaVersion = static_cast<int>(std::size(kSchemaSteps));
+
+#define PLAYER_COLUMNS                                                                                      \
+    "id, created_ms, COALESCE(display_name, ''), avatar_url, COALESCE(email, ''), COALESCE(password_hash, ''), " \
+    "COALESCE(social_id, ''), country_code"
+#define IDENTITY_COLUMNS "id, COALESCE(key_digest, ''), first_name, last_name, email, picture_url"
+
+// Every statement the store runs, prepared on each connection as it opens.
+const std::pair<const char*, const char*> kStatements[] = {
+    {"player_insert",
+     "INSERT INTO players (id, created_ms, device_id, email, email_fold, password_hash, display_name, name_fold, "
+     "social_id) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9)"},
+    {"currency_insert", "INSERT INTO currencies (player_id, code, balance) VALUES ($1, $2, $3)"},
+    {"player_by_id", "SELECT " PLAYER_COLUMNS " FROM players WHERE id = $1"},
+    {"player_by_device", "SELECT " PLAYER_COLUMNS " FROM players WHERE device_id = $1"},
+    {"player_by_email", "SELECT " PLAYER_COLUMNS " FROM players WHERE email_fold = $1"},
+    {"player_by_social", "SELECT " PLAYER_COLUMNS " FROM players WHERE social_id = $1"},
+    {"players_by_ids", "SELECT " PLAYER_COLUMNS " FROM players WHERE id = ANY($1::text[])"},
+    {"players_by_socials", "SELECT " PLAYER_COLUMNS " FROM players WHERE social_id = ANY($1::text[])"},
+    {"player_set_name", "UPDATE players SET display_name = $2, name_fold = $3 WHERE id = $1"},
+    {"player_set_avatar", "UPDATE players SET avatar_url = $2 WHERE id = $1"},
+    {"player_set_password", "UPDATE players SET password_hash = $2 WHERE id = $1"},
+    {"player_add_email",
+     "UPDATE players SET email = $2, email_fold = $3, password_hash = $4, display_name = $5, name_fold = $6 "
+     "WHERE id = $1 AND email_fold IS NULL"},
+    {"player_set_country", "UPDATE players SET country_code = $2 WHERE id = $1"},
+    {"social_holder", "SELECT id FROM players WHERE social_id = $1 FOR UPDATE"},
+    {"social_clear", "UPDATE players SET social_id = NULL WHERE id = $1"},
+    {"social_set", "UPDATE players SET social_id = $2 WHERE id = $1"},
+
+    {"session_put",
+     "INSERT INTO sessions (digest, player_id, expires_ms) VALUES ($1, $2, $3) ON CONFLICT (digest) DO UPDATE "
+     "SET player_id = EXCLUDED.player_id, expires_ms = EXCLUDED.expires_ms"},
+    {"session_player", "SELECT player_id FROM sessions WHERE digest = $1 AND expires_ms > $2"},
+    {"sessions_drop_player", "DELETE FROM sessions WHERE player_id = $1"},
+    {"sessions_drop_expired", "DELETE FROM sessions WHERE expires_ms <= $1"},
+
+    {"failures_forget", "DELETE FROM sign_in_failures WHERE at_ms <= $1"},
+    {"failure_add", "INSERT INTO sign_in_failures (scope, at_ms) VALUES ($1, $2)"},
+    {"failures_after", "SELECT at_ms FROM sign_in_failures WHERE scope = $1 AND at_ms > $2 ORDER BY at_ms"},
+    {"failures_clear", "DELETE FROM sign_in_failures WHERE scope = $1"},
+
+    {"data_all", "SELECT key, value, updated_ms, public FROM player_data WHERE player_id = $1 ORDER BY key"},
+    {"data_keys",
+     "SELECT key, value, updated_ms, public FROM player_data WHERE player_id = $1 AND key = ANY($2::text[]) "
+     "ORDER BY key"},
+    {"data_remove", "DELETE FROM player_data WHERE player_id = $1 AND key = $2"},
+    {"data_set",
+     "INSERT INTO player_data (player_id, key, value, updated_ms, public) VALUES ($1, $2, $3, $4, $5) "
+     "ON CONFLICT (player_id, key) DO UPDATE SET value = EXCLUDED.value, updated_ms = EXCLUDED.updated_ms, "
+     "public = EXCLUDED.public"},
+    {"data_size", "SELECT bytes FROM player_data_size WHERE player_id = $1"},
+
+    {"balances", "SELECT code, balance FROM currencies WHERE player_id = $1"},
+    {"balance_open", "INSERT INTO currencies (player_id, code, balance) VALUES ($1, $2, 0) ON CONFLICT DO NOTHING"},
+    // The bound is checked on the row as it is after any concurrent change has committed.
+    {"balance_change",
+     "UPDATE currencies SET balance = balance + $3 WHERE player_id = $1 AND code = $2 "
+     "AND balance + $3 BETWEEN $4 AND $5 RETURNING balance"},
+
+    {"stat_last",
+     "INSERT INTO statistics (player_id, name, value, updated_ms) VALUES ($1, $2, $3, $4) "
+     "ON CONFLICT (player_id, name) DO UPDATE SET value = EXCLUDED.value, updated_ms = EXCLUDED.updated_ms "
+     "RETURNING value"},
+    // One statement, so two servers adding to one statistic never lose either sum.
+    {"stat_sum",
+     "INSERT INTO statistics (player_id, name, value, updated_ms) VALUES ($1, $2, $3, $4) "
+     "ON CONFLICT (player_id, name) DO UPDATE SET value = statistics.value + EXCLUDED.value, "
+     "updated_ms = EXCLUDED.updated_ms "
+     "WHERE statistics.value + EXCLUDED.value BETWEEN -2147483648 AND 2147483647 RETURNING value"},
+    {"stats_of", "SELECT name, value FROM statistics WHERE player_id = $1 ORDER BY name"},
+    {"stats_of_players",
+     "SELECT player_id, name, value FROM statistics WHERE player_id = ANY($1::text[]) ORDER BY player_id, name"},
+    {"board_top",
+     "SELECT player_id, value FROM statistics WHERE name = $1 ORDER BY value DESC, player_id ASC LIMIT $2 OFFSET $3"},
+    {"board_size", "SELECT count(*) FROM statistics WHERE name = $1"},
+    // One statement, so the value and the position come from one snapshot. Two range counts
+    // on the rank index; one OR-ed condition would scan the whole board.
+    {"board_rank",
+     "SELECT s.value, (SELECT count(*) FROM statistics WHERE name = $1 AND value > s.value) + "
+     "(SELECT count(*) FROM statistics WHERE name = $1 AND value = s.value AND player_id < s.player_id) "
+     "FROM statistics s WHERE s.name = $1 AND s.player_id = $2"},
+    {"board_above",
+     "SELECT player_id, value FROM ("
+     " (SELECT player_id, value FROM statistics WHERE name = $1 AND value = $2 AND player_id < $3"
+     "  ORDER BY player_id DESC LIMIT $4)"
+     " UNION ALL"
+     " (SELECT player_id, value FROM statistics WHERE name = $1 AND value > $2 ORDER BY value ASC, player_id DESC"
+     "  LIMIT $4)"
+     ") t ORDER BY value ASC, player_id DESC LIMIT $4"},
+    {"board_below",
+     "SELECT player_id, value FROM ("
+     " (SELECT player_id, value FROM statistics WHERE name = $1 AND value = $2 AND player_id > $3"
+     "  ORDER BY player_id ASC LIMIT $4)"
+     " UNION ALL"
+     " (SELECT player_id, value FROM statistics WHERE name = $1 AND value < $2 ORDER BY value DESC, player_id ASC"
+     "  LIMIT $4)"
+     ") t ORDER BY value DESC, player_id ASC LIMIT $4"},
+    {"board_among", "SELECT player_id, value FROM statistics WHERE name = $1 AND player_id = ANY($2::text[])"},
+
+    {"identity_insert",
+     "INSERT INTO identities (id, key_digest, first_name, last_name, email, picture_url) "
+     "VALUES ($1, $2, $3, $4, $5, $6)"},
+    {"identity_by_id", "SELECT " IDENTITY_COLUMNS " FROM identities WHERE id = $1"},
+    {"identity_by_key", "SELECT " IDENTITY_COLUMNS " FROM identities WHERE key_digest = $1"},
+    {"identity_update",
+     "UPDATE identities SET first_name = $2, last_name = $3, email = $4, picture_url = $5 WHERE id = $1"},
+    {"friend_add", "INSERT INTO friendships (a, b) VALUES ($1, $2), ($2, $1) ON CONFLICT DO NOTHING"},
+    {"friends_of", "SELECT b FROM friendships WHERE a = $1 ORDER BY b"},
+    {"token_put",
+     "INSERT INTO social_tokens (digest, identity_id, expires_ms) VALUES ($1, $2, $3) ON CONFLICT (digest) "
+     "DO UPDATE SET identity_id = EXCLUDED.identity_id, expires_ms = EXCLUDED.expires_ms"},
+    {"token_identity", "SELECT identity_id FROM social_tokens WHERE digest = $1 AND expires_ms > $2"},
+
+    {"push_add",
+     "INSERT INTO pushes (sender_id, target_id, subject, message, created_ms) VALUES ($1, $2, $3, $4, $5)"},
+    // Rows another server is taking are skipped, so each message is answered once.
+    {"push_take",
+     "DELETE FROM pushes WHERE id IN (SELECT id FROM pushes WHERE target_id = $1 ORDER BY id LIMIT $2 "
+     "FOR UPDATE SKIP LOCKED) RETURNING id, sender_id, target_id, subject, message, created_ms"},
+    {"mail_add", "INSERT INTO outbox (to_addr, from_addr, subject, body, created_ms) VALUES ($1, $2, $3, $4, $5)"},
+    {"mails", "SELECT id, to_addr, from_addr, subject, body, created_ms FROM outbox ORDER BY id"},
+    {"recovery_put",
+     "INSERT INTO recovery_tokens (digest, player_id, expires_ms) VALUES ($1, $2, $3) ON CONFLICT (digest) "
+     "DO UPDATE SET player_id = EXCLUDED.player_id, expires_ms = EXCLUDED.expires_ms"},
+    {"recovery_take", "DELETE FROM recovery_tokens WHERE digest = $1 RETURNING player_id, expires_ms"},
+    {"recovery_expire", "DELETE FROM recovery_tokens WHERE expires_ms <= $1"},
+    {"title_get", "SELECT value FROM title_data WHERE key = $1"},
+    {"title_set",
+     "INSERT INTO title_data (key, value) VALUES ($1, $2) ON CONFLICT (key) DO UPDATE SET value = EXCLUDED.value"},
+};
+
+#undef PLAYER_COLUMNS
+#undef IDENTITY_COLUMNS
+
+// NULL for an absent value.
+const char* orNull(const std::optional<std::string>& v) { return v ? v->c_str() : nullptr; }
+
+std::string text(const pqxx::field& f) { return f.is_null() ? std::string() : std::string(f.c_str(), f.size()); }
+
+// A text[] literal, so a list of any length is one bound parameter.
+std::string textArray(const std::vector<std::string>& items) {
+    std::string out = "{";
+    for (const auto& item : items) {
+        if (out.size() > 1) out += ',';
+        out += '"';
+        for (char c : item) {
+            if (c == '"' || c == '\\') out += '\\';
+            out += c;
+        }
+        out += '"';
+    }
+    return out + "}";
+}
+
+PlayerRecord readPlayer(const pqxx::row& r) {
+    PlayerRecord p;
+    p.id = text(r[0]);
+    p.createdMs = r[1].as<std::int64_t>();
+    p.displayName = text(r[2]);
+    p.avatarUrl = text(r[3]);
+    p.email = text(r[4]);
+    p.passwordHash = text(r[5]);
+    p.socialId = text(r[6]);
+    p.countryCode = text(r[7]);
+    return p;
+}
+
+SocialIdentity readIdentity(const pqxx::row& r) {
+    return SocialIdentity{text(r[0]), text(r[1]), text(r[2]), text(r[3]), text(r[4]), text(r[5])};
+}
+
+std::vector<StatRow> statRows(const pqxx::result& result) {
+    std::vector<StatRow> out;
+    out.reserve(result.size());
+    for (const auto& r : result) out.push_back({text(r[0]), static_cast<std::int32_t>(r[1].as<std::int64_t>())});
+    return out;
+}
+
+// The unique constraint a violation names, as the store's conflict.
+Conflict conflictFrom(const pqxx::unique_violation& e) {
+    const std::string_view msg = e.what();
+    if (msg.find("\"players_pkey\"") != std::string_view::npos) return Conflict::PlayerId;
+    if (msg.find("\"players_device_id_key\"") != std::string_view::npos) return Conflict::Device;
+    if (msg.find("\"players_email_fold_key\"") != std::string_view::npos) return Conflict::Email;
+    if (msg.find("\"players_name_fold_key\"") != std::string_view::npos) return Conflict::DisplayName;
+    if (msg.find("\"players_social_id_key\"") != std::string_view::npos) return Conflict::Social;
+    unavailable("constraint", e);
+}
+
+}  // namespace
+
+// Open connections, each with every statement prepared, handed to one call at a time.
+class PostgresStore::Pool {
+public:
+    Pool(std::string connection, std::size_t max) : connection_(std::move(connection)), max_(std::max<std::size_t>(max, 1)) {}
+
+    // Runs f in a transaction of kind Tx (pqxx::work, or pqxx::nontransaction for one
+    // statement) and answers what f answers; f commits when it means to. A conflict with a
+    // concurrent transaction runs f again; so does a connection lost before the commit.
+    template <class Tx, class F>
+    auto run(F&& f) {
+        for (int attempt = 1;; ++attempt) {
+            Lease lease(*this);
+            try {
+                Tx tx(lease.connection());
+                return f(tx);
+            } catch (const pqxx::in_doubt_error& e) {
+                lease.broken = true;
+                unavailable("commit", e);
+            } catch (const pqxx::broken_connection& e) {
+                lease.broken = true;
+                if (attempt >= 2) unavailable("connection", e);
+            } catch (const pqxx::transaction_rollback& e) {
+                // Serialization failures and deadlocks: nothing of f stayed.
+                if (attempt >= 5) unavailable("transaction", e);
+            } catch (const pqxx::sql_error& e) {
+                unavailable("statement", e);
+            } catch (const pqxx::failure& e) {
+                lease.broken = true;
+                unavailable("connection", e);
+            }
+        }
+    }
+
+    // Several statements that stand or fall together.
+    template <class F>
+    auto transaction(F&& f) {
+        return run<pqxx::work>(std::forward<F>(f));
+    }
+    // One statement, which is a transaction of its own: one round trip instead of three.
+    template <class F>
+    auto single(F&& f) {
+        return run<pqxx::nontransaction>(std::forward<F>(f));
+    }
+
+private:
+    struct Lease {
+        explicit Lease(Pool& p) : pool(p), conn(p.acquire()) {}
+        ~Lease() { pool.release(std::move(conn), broken); }
+        pqxx::connection& connection() { return *conn; }
+        Pool& pool;
+        std::unique_ptr<pqxx::connection> conn;
+        bool broken = false;
+    };
+
+    std::unique_ptr<pqxx::connection> acquire() {
+        std::unique_lock lock(mutex_);
+        available_.wait(lock, [&] { return !idle_.empty() || open_ < max_; });
+        if (!idle_.empty()) {
+            auto c = std::move(idle_.back());
+            idle_.pop_back();
+            return c;
+        }
+        ++open_;
+        lock.unlock();
+        try {
+            return connect();
+        } catch (...) {
+            lock.lock();
+            --open_;
+            available_.notify_one();
+            throw;
+        }
+    }
+
+    void release(std::unique_ptr<pqxx::connection> c, bool broken) {
+        std::lock_guard lock(mutex_);
+        if (broken || !c || !c->is_open())
+            --open_;
+        else
+            idle_.push_back(std::move(c));
+        available_.notify_one();
+    }
+
+    std::unique_ptr<pqxx::connection> connect() {
+        std::unique_ptr<pqxx::connection> c;
+        try {
+            c = std::make_unique<pqxx::connection>(connection_);
+            c->set_client_encoding("UTF8");
+            pqxx::nontransaction setup(*c);
+            // A commit is on disk before it is acknowledged, whatever the server's default.
+            setup.exec("SET synchronous_commit TO on; SET client_min_messages TO warning");
+            setup.commit();
+            for (const auto& [name, sql] : kStatements) c->prepare(name, sql);
+        } catch (const std::exception& e) {
+            unavailable("connect", e);
+        }
+        return c;
+    }
+
+    const std::string connection_;
+    const std::size_t max_;
+    std::mutex mutex_;
+    std::condition_variable available_;
+    std::vector<std::unique_ptr<pqxx::connection>> idle_;
+    std::size_t open_ = 0;
+};
+
+PostgresStore::PostgresStore(const std::string& connection, std::size_t maxConnections)
+    : pool_(std::make_unique<Pool>(connection, maxConnections)) {
+    pool_->transaction([](pqxx::work& tx) {
+        // Servers starting together on a new database take turns here.
+        tx.exec("SELECT pg_advisory_xact_lock(hashtext('flipstead schema'))");
+        tx.exec("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
+        const pqxx::result r = tx.exec("SELECT version FROM schema_version");
+        const int version = r.empty() ? 0 : r[0][0].as<int>();
+        if (version > kSchemaVersion)
+            throw ServiceError(ErrorCode::ServiceUnavailable,
+                               "storage: the database schema is version " + std::to_string(version) +
+                                   ", newer than this server's " + std::to_string(kSchemaVersion));
+        if (version == kSchemaVersion) return;
+        for (int v = version; v < kSchemaVersion; ++v) tx.exec(kSchemaSteps[v]);
+        if (r.empty())
+            tx.exec("INSERT INTO schema_version (version) VALUES (" + std::to_string(kSchemaVersion) + ")");
+        else
+            tx.exec("UPDATE schema_version SET version = " + std::to_string(kSchemaVersion));
+        tx.commit();
+    });
+}
+
+PostgresStore::~PostgresStore() = default;
+
+// ---- accounts
+
+Conflict PostgresStore::createPlayer(const NewPlayer& p) {
+    return pool_->transaction([&](pqxx::work& tx) {
+        const std::optional<std::string> emailFold = p.email ? std::optional(foldCase(*p.email)) : std::nullopt;
+        const std::optional<std::string> nameFold =
+            p.displayName ? std::optional(foldCase(*p.displayName)) : std::nullopt;
+        try {
+            tx.exec_prepared("player_insert", p.id, p.createdMs, orNull(p.deviceId), orNull(p.email),
+                             orNull(emailFold), orNull(p.passwordHash), orNull(p.displayName), orNull(nameFold),
+                             orNull(p.socialId));
+        } catch (const pqxx::unique_violation& e) {
+            return conflictFrom(e);
+        }
+        for (const auto& [code, balance] : p.balances)
+            tx.exec_prepared("currency_insert", p.id, code, static_cast<std::int64_t>(balance));
+        tx.commit();
+        return Conflict::None;
+    });
+}
+
+std::optional<PlayerRecord> PostgresStore::onePlayer(const char* statement, const std::string& value) {
+    return pool_->single([&](pqxx::nontransaction& tx) -> std::optional<PlayerRecord> {
+        const pqxx::result r = tx.exec_prepared(statement, value);
+        if (r.empty()) return std::nullopt;
+        return readPlayer(r[0]);
+    });
+}
+
+std::optional<PlayerRecord> PostgresStore::playerById(const std::string& id) { return onePlayer("player_by_id", id); }
+std::optional<PlayerRecord> PostgresStore::playerByDevice(const std::string& deviceId) {
+    return onePlayer("player_by_device", deviceId);
+}
+std::optional<PlayerRecord> PostgresStore::playerByEmail(const std::string& email) {
+    return onePlayer("player_by_email", foldCase(email));
+}
+std::optional<PlayerRecord> PostgresStore::playerBySocial(const std::string& socialId) {
+    return onePlayer("player_by_social", socialId);
+}
+
+std::vector<PlayerRecord> PostgresStore::playersById(const std::vector<std::string>& ids) {
+    return pool_->single([&](pqxx::nontransaction& tx) {
+        std::vector<PlayerRecord> out;
+        for (const auto& r : tx.exec_prepared("players_by_ids", textArray(ids))) out.push_back(readPlayer(r));
+        return out;
+    });
+}
+
+std::vector<PlayerRecord> PostgresStore::playersBySocial(const std::vector<std::string>& socialIds) {
+    std::unordered_map<std::string, PlayerRecord> bySocial = pool_->single([&](pqxx::nontransaction& tx) {
+        std::unordered_map<std::string, PlayerRecord> found;
+        for (const auto& r : tx.exec_prepared("players_by_socials", textArray(socialIds))) {
+            PlayerRecord p = readPlayer(r);
+            found.emplace(p.socialId, std::move(p));
+        }
+        return found;
+    });
+    // In the order asked, as the callers list friends.
+    std::vector<PlayerRecord> out;
+    for (const auto& id : socialIds)
+        if (auto it = bySocial.find(id); it != bySocial.end()) out.push_back(it->second);
+    return out;
+}
+
+Conflict PostgresStore::setDisplayName(const std::string& playerId, const std::string& name) {
+    return pool_->single([&](pqxx::nontransaction& tx) {
+        try {
+            tx.exec_prepared("player_set_name", playerId, name, foldCase(name));
+        } catch (const pqxx::unique_violation& e) {
+            return conflictFrom(e);
+        }
+        return Conflict::None;
+    });
+}
+
+void PostgresStore::setAvatarUrl(const std::string& playerId, const std::string& url) {
+    pool_->single([&](pqxx::nontransaction& tx) { tx.exec_prepared("player_set_avatar", playerId, url); });
+}
+
+void PostgresStore::setPasswordHash(const std::string& playerId, const std::string& hash) {
+    pool_->transaction([&](pqxx::work& tx) {
+        tx.exec_prepared("player_set_password", playerId, hash);
+        tx.exec_prepared("sessions_drop_player", playerId);
+        tx.commit();
+    });
+}
+
+Conflict PostgresStore::addEmailSignIn(const std::string& playerId, const std::string& email,
+                                       const std::string& passwordHash, const std::string& displayName) {
+    return pool_->single([&](pqxx::nontransaction& tx) {
+        try {
+            const pqxx::result r = tx.exec_prepared("player_add_email", playerId, email, foldCase(email), passwordHash,
+                                                    displayName, foldCase(displayName));
+            return r.affected_rows() == 1 ? Conflict::None : Conflict::Email;
+        } catch (const pqxx::unique_violation& e) {
+            return conflictFrom(e);
+        }
+    });
+}
+
+void PostgresStore::setCountryCode(const std::string& playerId, const std::string& code) {
+    pool_->single([&](pqxx::nontransaction& tx) { tx.exec_prepared("player_set_country", playerId, code); });
+}
+
+Conflict PostgresStore::linkSocial(const std::string& playerId, const std::string& socialId, bool force) {
+    for (int attempt = 1;; ++attempt) {
+        const std::optional<Conflict> outcome = pool_->transaction([&](pqxx::work& tx) -> std::optional<Conflict> {
+            const pqxx::result holder = tx.exec_prepared("social_holder", socialId);
+            if (!holder.empty() && text(holder[0][0]) != playerId) {
+                if (!force) return Conflict::Social;
+                tx.exec_prepared("social_clear", text(holder[0][0]));
+            }
+            try {
+                tx.exec_prepared("social_set", playerId, socialId);
+            } catch (const pqxx::unique_violation&) {
+                // Another server linked the identity after the look-up: look again.
+                if (attempt < 3) return std::nullopt;
+                throw;
+            }
+            tx.commit();
+            return Conflict::None;
+        });
+        if (outcome) return *outcome;
+    }
+}
+
+// ---- sessions
+
+void PostgresStore::putSession(const std::string& digest, const std::string& playerId, std::int64_t expiresMs) {
+    pool_->single([&](pqxx::nontransaction& tx) { tx.exec_prepared("session_put", digest, playerId, expiresMs); });
+}
+
+std::optional<std::string> PostgresStore::sessionPlayer(const std::string& digest, std::int64_t nowMs) {
+    return pool_->single([&](pqxx::nontransaction& tx) -> std::optional<std::string> {
+        const pqxx::result r = tx.exec_prepared("session_player", digest, nowMs);
+        if (r.empty()) return std::nullopt;
+        return text(r[0][0]);
+    });
+}
+
+void PostgresStore::dropExpiredSessions(std::int64_t nowMs) {
+    pool_->single([&](pqxx::nontransaction& tx) { tx.exec_prepared("sessions_drop_expired", nowMs); });
+}
+
+// ---- failed sign-ins
+
+void PostgresStore::addSignInFailure(const std::string& scope, std::int64_t nowMs, std::int64_t forgetUntilMs) {
+    pool_->transaction([&](pqxx::work& tx) {
+        // Of every scope, so addresses that tried once long ago do not pile up.
+        tx.exec_prepared("failures_forget", forgetUntilMs);
+        tx.exec_prepared("failure_add", scope, nowMs);
+        tx.commit();
+    });
+}
+
+std::vector<std::int64_t> PostgresStore::signInFailuresAfter(const std::string& scope, std::int64_t afterMs) {
+    return pool_->single([&](pqxx::nontransaction& tx) {
+        std::vector<std::int64_t> times;
+        for (const auto& r : tx.exec_prepared("failures_after", scope, afterMs)) times.push_back(r[0].as<std::int64_t>());
+        return times;
+    });
+}
+
+void PostgresStore::clearSignInFailures(const std::string& scope) {
+    pool_->single([&](pqxx::nontransaction& tx) { tx.exec_prepared("failures_clear", scope); });
+}
+
+// ---- player data
+
+std::vector<DataEntry> PostgresStore::readData(const std::string& playerId,
+                                               const std::optional<std::vector<std::string>>& keys) {
+    return pool_->single([&](pqxx::nontransaction& tx) {
+        const pqxx::result result =
+            keys ? tx.exec_prepared("data_keys", playerId, textArray(*keys)) : tx.exec_prepared("data_all", playerId);
+        std::vector<DataEntry> out;
+        out.reserve(result.size());
+        for (const auto& r : result) {
+            DataEntry e;
+            e.key = text(r[0]);
+            e.value = text(r[1]);
+            e.updatedMs = r[2].as<std::int64_t>();
+            e.permission = r[3].as<bool>() ? Permission::Public : Permission::Private;
+            out.push_back(std::move(e));
+        }
+        return out;
+    });
+}
+
+DataUpdateResult PostgresStore::updateData(const std::string& playerId, const DataUpdate& update) {
+    return pool_->transaction([&](pqxx::work& tx) {
+        for (const auto& key : update.remove) tx.exec_prepared("data_remove", playerId, key);
+        const bool isPublic = update.permission == Permission::Public;
+        for (const auto& [key, value] : update.set)
+            tx.exec_prepared("data_set", playerId, key, value, update.nowMs, isPublic);
+        const pqxx::result size = tx.exec_prepared("data_size", playerId);
+        // No row: the player has never stored anything.
+        if (!size.empty() && static_cast<std::size_t>(size[0][0].as<std::int64_t>()) > update.maxTotalBytes)
+            return DataUpdateResult::TooLarge;
+        tx.commit();
+        return DataUpdateResult::Ok;
+    });
+}
+
+// ---- currencies
+
+std::map<std::string, std::int64_t> PostgresStore::balances(const std::string& playerId) {
+    return pool_->single([&](pqxx::nontransaction& tx) {
+        std::map<std::string, std::int64_t> out;
+        for (const auto& r : tx.exec_prepared("balances", playerId)) out[text(r[0])] = r[1].as<std::int64_t>();
+        return out;
+    });
+}
+
+std::optional<std::int64_t> PostgresStore::changeBalance(const std::string& playerId, const std::string& code,
+                                                         std::int64_t delta, std::int64_t minimum,
+                                                         std::int64_t maximum) {
+    return pool_->transaction([&](pqxx::work& tx) -> std::optional<std::int64_t> {
+        tx.exec_prepared("balance_open", playerId, code);
+        const pqxx::result r = tx.exec_prepared("balance_change", playerId, code, delta, minimum, maximum);
+        if (r.empty()) return std::nullopt;
+        const std::int64_t balance = r[0][0].as<std::int64_t>();
+        tx.commit();
+        return balance;
+    });
+}
+
+// ---- statistics
+
+std::optional<std::int32_t> PostgresStore::updateStatistic(const std::string& playerId, const std::string& name,
+                                                           std::int32_t value, Aggregation aggregation,
+                                                           std::int64_t nowMs) {
+    const char* statement = aggregation == Aggregation::Sum ? "stat_sum" : "stat_last";
+    return pool_->single([&](pqxx::nontransaction& tx) -> std::optional<std::int32_t> {
+        const pqxx::result r =
+            tx.exec_prepared(statement, playerId, name, static_cast<std::int64_t>(value), nowMs);
+        if (r.empty()) return std::nullopt;  // the sum would leave the range; the row is unchanged
+        return static_cast<std::int32_t>(r[0][0].as<std::int64_t>());
+    });
+}
+
+std::vector<std::pair<std::string, std::int32_t>> PostgresStore::statisticsOf(const std::string& playerId) {
+    return pool_->single([&](pqxx::nontransaction& tx) {
+        std::vector<std::pair<std::string, std::int32_t>> out;
+        for (const auto& r : tx.exec_prepared("stats_of", playerId))
+            out.emplace_back(text(r[0]), static_cast<std::int32_t>(r[1].as<std::int64_t>()));
+        return out;
+    });
+}
+
+std::map<std::string, std::vector<std::pair<std::string, std::int32_t>>> PostgresStore::statisticsOfPlayers(
+    const std::vector<std::string>& playerIds) {
+    return pool_->single([&](pqxx::nontransaction& tx) {
+        std::map<std::string, std::vector<std::pair<std::string, std::int32_t>>> out;
+        for (const auto& r : tx.exec_prepared("stats_of_players", textArray(playerIds)))
+            out[text(r[0])].emplace_back(text(r[1]), static_cast<std::int32_t>(r[2].as<std::int64_t>()));
+        return out;
+    });
+}
+
+std::vector<StatRow> PostgresStore::leaderboard(const std::string& name, std::int64_t start, std::int64_t count) {
+    return pool_->single([&](pqxx::nontransaction& tx) { return statRows(tx.exec_prepared("board_top", name, count, start)); });
+}
+
+std::int64_t PostgresStore::leaderboardSize(const std::string& name) {
+    return pool_->single(
+        [&](pqxx::nontransaction& tx) { return tx.exec_prepared("board_size", name)[0][0].as<std::int64_t>(); });
+}
+
+std::optional<std::pair<std::int64_t, std::int32_t>> PostgresStore::rankOf(const std::string& name,
+                                                                           const std::string& playerId) {
+    return pool_->single([&](pqxx::nontransaction& tx) -> std::optional<std::pair<std::int64_t, std::int32_t>> {
+        const pqxx::result r = tx.exec_prepared("board_rank", name, playerId);
+        if (r.empty()) return std::nullopt;
+        return std::make_pair(r[0][1].as<std::int64_t>(), static_cast<std::int32_t>(r[0][0].as<std::int64_t>()));
+    });
+}
+
+std::vector<StatRow> PostgresStore::leaderboardAbove(const std::string& name, std::int32_t value,
+                                                     const std::string& playerId, std::int64_t count) {
+    return pool_->single([&](pqxx::nontransaction& tx) {
+        return statRows(tx.exec_prepared("board_above", name, static_cast<std::int64_t>(value), playerId, count));
+    });
+}
+
+std::vector<StatRow> PostgresStore::leaderboardBelow(const std::string& name, std::int32_t value,
+                                                     const std::string& playerId, std::int64_t count) {
+    return pool_->single([&](pqxx::nontransaction& tx) {
+        return statRows(tx.exec_prepared("board_below", name, static_cast<std::int64_t>(value), playerId, count));
+    });
+}
+
+std::vector<StatRow> PostgresStore::statisticAmong(const std::string& name, const std::vector<std::string>& playerIds) {
+    return pool_->single(
+        [&](pqxx::nontransaction& tx) { return statRows(tx.exec_prepared("board_among", name, textArray(playerIds))); });
+}
+
+// ---- social directory
+
+void PostgresStore::createIdentity(const SocialIdentity& identity) {
+    pool_->single([&](pqxx::nontransaction& tx) {
+        const std::optional<std::string> key =
+            identity.keyDigest.empty() ? std::nullopt : std::optional(identity.keyDigest);
+        try {
+            tx.exec_prepared("identity_insert", identity.id, orNull(key), identity.firstName, identity.lastName,
+                             identity.email, identity.pictureUrl);
+        } catch (const pqxx::unique_violation& e) {
+            unavailable("identity exists", e);
+        }
+    });
+}
+
+std::optional<SocialIdentity> PostgresStore::identityById(const std::string& id) {
+    return pool_->single([&](pqxx::nontransaction& tx) -> std::optional<SocialIdentity> {
+        const pqxx::result r = tx.exec_prepared("identity_by_id", id);
+        if (r.empty()) return std::nullopt;
+        return readIdentity(r[0]);
+    });
+}
+
+std::optional<SocialIdentity> PostgresStore::identityByKey(const std::string& keyDigest) {
+    return pool_->single([&](pqxx::nontransaction& tx) -> std::optional<SocialIdentity> {
+        const pqxx::result r = tx.exec_prepared("identity_by_key", keyDigest);
+        if (r.empty()) return std::nullopt;
+        return readIdentity(r[0]);
+    });
+}
+
+void PostgresStore::updateIdentity(const SocialIdentity& identity) {
+    pool_->single([&](pqxx::nontransaction& tx) {
+        tx.exec_prepared("identity_update", identity.id, identity.firstName, identity.lastName, identity.email,
+                         identity.pictureUrl);
+    });
+}
+
+void PostgresStore::addFriendship(const std::string& a, const std::string& b) {
+    pool_->single([&](pqxx::nontransaction& tx) { tx.exec_prepared("friend_add", a, b); });
+}
+
+std::vector<std::string> PostgresStore::friendsOf(const std::string& identityId) {
+    return pool_->single([&](pqxx::nontransaction& tx) {
+        std::vector<std::string> out;
+        for (const auto& r : tx.exec_prepared("friends_of", identityId)) out.push_back(text(r[0]));
+        return out;
+    });
+}
+
+void PostgresStore::putSocialToken(const std::string& digest, const std::string& identityId, std::int64_t expiresMs) {
+    pool_->single([&](pqxx::nontransaction& tx) { tx.exec_prepared("token_put", digest, identityId, expiresMs); });
+}
+
+std::optional<std::string> PostgresStore::socialTokenIdentity(const std::string& digest, std::int64_t nowMs) {
+    return pool_->single([&](pqxx::nontransaction& tx) -> std::optional<std::string> {
+        const pqxx::result r = tx.exec_prepared("token_identity", digest, nowMs);
+        if (r.empty()) return std::nullopt;
+        return text(r[0][0]);
+    });
+}
+
+// ---- push, outbox, recovery, title data
+
+void PostgresStore::addPush(const PushMessage& m) {
+    pool_->single([&](pqxx::nontransaction& tx) {
+        tx.exec_prepared("push_add", m.senderId, m.targetId, m.subject, m.message, m.createdMs);
+    });
+}
+
+std::vector<PushMessage> PostgresStore::takePushes(const std::string& targetId, std::size_t max) {
+    auto out = pool_->single([&](pqxx::nontransaction& tx) {
+        std::vector<PushMessage> taken;
+        for (const auto& r : tx.exec_prepared("push_take", targetId, static_cast<std::int64_t>(max)))
+            taken.push_back({r[0].as<std::int64_t>(), text(r[1]), text(r[2]), text(r[3]), text(r[4]),
+                             r[5].as<std::int64_t>()});
+        return taken;
+    });
+    // RETURNING keeps no order.
+    std::sort(out.begin(), out.end(), [](const PushMessage& a, const PushMessage& b) { return a.id < b.id; });
+    return out;
+}
+
+void PostgresStore::addMail(const OutboxMail& m) {
+    pool_->single(
+        [&](pqxx::nontransaction& tx) { tx.exec_prepared("mail_add", m.to, m.from, m.subject, m.body, m.createdMs); });
+}
+
+std::vector<OutboxMail> PostgresStore::mails() {
+    return pool_->single([&](pqxx::nontransaction& tx) {
+        std::vector<OutboxMail> out;
+        for (const auto& r : tx.exec_prepared("mails"))
+            out.push_back({r[0].as<std::int64_t>(), text(r[1]), text(r[2]), text(r[3]), text(r[4]),
+                           r[5].as<std::int64_t>()});
+        return out;
+    });
+}
+
+void PostgresStore::putRecoveryToken(const std::string& digest, const std::string& playerId, std::int64_t expiresMs) {
+    pool_->single([&](pqxx::nontransaction& tx) { tx.exec_prepared("recovery_put", digest, playerId, expiresMs); });
+}
+
+std::optional<std::string> PostgresStore::takeRecoveryToken(const std::string& digest, std::int64_t nowMs) {
+    return pool_->transaction([&](pqxx::work& tx) -> std::optional<std::string> {
+        const pqxx::result r = tx.exec_prepared("recovery_take", digest);
+        tx.exec_prepared("recovery_expire", nowMs);
+        tx.commit();
+        if (r.empty() || r[0][1].as<std::int64_t>() <= nowMs) return std::nullopt;
+        return text(r[0][0]);
+    });
+}
+
+std::optional<std::string> PostgresStore::titleData(const std::string& key) {
+    return pool_->single([&](pqxx::nontransaction& tx) -> std::optional<std::string> {
+        const pqxx::result r = tx.exec_prepared("title_get", key);
+        if (r.empty()) return std::nullopt;
+        return text(r[0][0]);
+    });
+}
+
+void PostgresStore::setTitleData(const std::string& key, const std::string& value) {
+    pool_->single([&](pqxx::nontransaction& tx) { tx.exec_prepared("title_set", key, value); });
+}
+
+}  // namespace backend
