@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include <string_view>
+#include <vector>
 
 #include "backend/errors.hpp"
 #include "backend/text_checks.hpp"
@@ -112,7 +113,12 @@ INSERT OR REPLACE INTO player_data_size (player_id, bytes)
   SELECT player_id, SUM(length(CAST(key AS BLOB)) + length(CAST(value AS BLOB))) FROM player_data GROUP BY player_id;
 )SQL";
 
-constexpr int kSchemaVersion = 1;  // 1: player_data_size
+// Each step brings the schema from the version before it to its own; steps only ever get
+// appended. kSchema holds what came before the first.
+const std::vector<std::vector<const char*>> kSchemaSteps = {
+    {kDataSizeSchema, kDataSizeBackfill},  // 1: player_data_size
+};
+const int kSchemaVersion = static_cast<int>(kSchemaSteps.size());
 
 const char* kPlayerColumns =
     "id, created_ms, COALESCE(display_name,''), avatar_url, COALESCE(email,''), COALESCE(password_hash,''), "
@@ -213,11 +219,18 @@ SqliteStore::SqliteStore(const std::string& path) {
     sqlite3_busy_timeout(db_, 5000);
     // WAL with FULL sync: a commit is on disk before it returns, so an acknowledged write
     // survives a crash or power loss.
-    exec("PRAGMA journal_mode=WAL");
-    exec("PRAGMA synchronous=FULL");
-    exec("PRAGMA foreign_keys=ON");
-    exec(kSchema);
-    migrate();
+    try {
+        exec("PRAGMA journal_mode=WAL");
+        exec("PRAGMA synchronous=FULL");
+        exec("PRAGMA foreign_keys=ON");
+        exec(kSchema);
+        migrate();
+    } catch (...) {
+        // No destructor runs for a constructor that throws.
+        statements_.clear();
+        sqlite3_close(db_);
+        throw;
+    }
 }
 
 
@@ -329,16 +342,33 @@ void SqliteStore::writeBatch(const std::vector<PendingWrite*>& batch) {
 }
 
 void SqliteStore::migrate() {
-    int version = 0;
+    Transaction tx(db_);
+    exec("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
+    std::optional<int> stored;
     {
+        Use s{prepare("SELECT version FROM schema_version")};
+        if (s->step()) stored = static_cast<int>(s->integer(0));
+    }
+    int version = 0;
+    if (stored) {
+        version = *stored;
+    } else {
+        // Builds before the table kept the version in the file header.
         Use s{prepare("PRAGMA user_version")};
         if (s->step()) version = static_cast<int>(s->integer(0));
     }
-    if (version >= kSchemaVersion) return;
-    Transaction tx(db_);
-    exec(kDataSizeSchema);
-    exec(kDataSizeBackfill);
-    exec(("PRAGMA user_version = " + std::to_string(kSchemaVersion)).c_str());
+    if (version > kSchemaVersion)
+        throw ServiceError(ErrorCode::ServiceUnavailable, "storage: the database schema is version " +
+                                                              std::to_string(version) + ", newer than this server's " +
+                                                              std::to_string(kSchemaVersion));
+    if (stored && version == kSchemaVersion) return;
+    for (int v = version; v < kSchemaVersion; ++v)
+        for (const char* sql : kSchemaSteps[static_cast<std::size_t>(v)]) exec(sql);
+    {
+        Use s{prepare(stored ? "UPDATE schema_version SET version = ?1"
+                             : "INSERT INTO schema_version (version) VALUES (?1)")};
+        s->bind(1, static_cast<std::int64_t>(kSchemaVersion)).run();
+    }
     tx.commit();
 }
 
