@@ -149,11 +149,9 @@ TEST_F(FirstSession, NewPlayerLoadsBuysAHouseAndFindsItAgainAfterTimeAway) {
         ASSERT_NE(g.tap(kDetails + "/HouseDetails/BuyButton"), "");
         g.advance(0.5);
         ASSERT_TRUE(g.shown(kPurpose));
-        // Paid for: the screen's only way out is a choice.
-        EXPECT_FALSE(g.shown(kPurpose + "/Window/CloseButton"));
-        EXPECT_EQ(g.ask({{"op", "back"}})["hit"], nullptr);
-        g.advance(0.5);
-        ASSERT_TRUE(g.shown(kPurpose));
+        // Nothing is paid until the purpose is chosen, so the screen may be left.
+        EXPECT_TRUE(g.shown(kPurpose + "/Window/CloseButton"));
+        EXPECT_EQ(g.get("/PlayerDataWarehouse", "PlayerDataWarehouse", "cash").get<int32_t>(), cash);
         ASSERT_NE(g.tap(kPurpose + "/HousePurpose/Select/SaleButton"), "");
         ASSERT_TRUE(g.until([&] { return !g.get(kPanel, "CurrentActiveHouses", "activeHouses").empty(); }));
         g.advance(1);
@@ -238,40 +236,62 @@ TEST_F(FirstSession, NewPlayerLoadsBuysAHouseAndFindsItAgainAfterTimeAway) {
     EXPECT_EQ(g.quit(), 0) << g.errors();
 }
 
-// Paid for, then the game closed before the purpose was chosen: the next start asks for it
-// again, charges nothing more, and the choice makes the house.
-TEST_F(FirstSession, APurchaseCutShortByQuittingEndsWithTheHouseAtTheNextStart) {
-    int32_t paidCash = 0;
+// Quitting on the purpose screen buys nothing and spends nothing.
+TEST_F(FirstSession, QuittingBeforeThePurposeIsChosenSpendsNothing) {
+    int32_t cash = 0;
+    {
+        Game g(data, dir / "first.txt");
+        ASSERT_TRUE(g.until([&] { return g.inGameplay() && g.shown(kListing); }, 0.25));
+        const std::string entry = g.find("HouseAttributesLogic").front();
+        cash = g.get("/PlayerDataWarehouse", "PlayerDataWarehouse", "cash").get<int32_t>();
+        ASSERT_NE(g.tap(entry + "/Card/BuyButton"), "");
+        ASSERT_TRUE(g.until([&] { return g.shown(kPurpose); }));
+        EXPECT_EQ(g.get("/PlayerDataWarehouse", "PlayerDataWarehouse", "cash").get<int32_t>(), cash);
+        EXPECT_EQ(g.quit(), 0) << g.errors();
+    }
+    Game g(data, dir / "second.txt");
+    ASSERT_TRUE(g.until([&] { return g.inGameplay() && g.shown(kListing); }, 0.25));
+    EXPECT_FALSE(g.shown(kPurpose));
+    EXPECT_TRUE(g.get(kPanel, "CurrentActiveHouses", "activeHouses").empty());
+    EXPECT_EQ(g.get("/PlayerDataWarehouse", "PlayerDataWarehouse", "cash").get<int32_t>(), cash);
+    EXPECT_EQ(g.quit(), 0) << g.errors();
+}
+
+// The backend cannot take the purchase and the game is killed: the next start shows the house
+// from what the device kept, with the price spent, and the backend then has both.
+TEST_F(FirstSession, APurchaseTheBackendMissedIsSentAgainAfterAKill) {
+    int32_t cash = 0, price = 0;
     std::string houseID;
     {
         Game g(data, dir / "first.txt");
         ASSERT_TRUE(g.until([&] { return g.inGameplay() && g.shown(kListing); }, 0.25));
         const std::string entry = g.find("HouseAttributesLogic").front();
         houseID = g.get(entry, "HouseAttributesLogic", "houseID").get<std::string>();
-        const int32_t cash = g.get("/PlayerDataWarehouse", "PlayerDataWarehouse", "cash").get<int32_t>();
-        const int32_t price = g.get(entry, "HouseAttributesLogic", "price").get<int32_t>();
+        cash = g.get("/PlayerDataWarehouse", "PlayerDataWarehouse", "cash").get<int32_t>();
+        price = g.get(entry, "HouseAttributesLogic", "price").get<int32_t>();
+        for (const char* op : {"SubtractUserCurrency", "UpdateUserData"})
+            g.ask({{"op", "fault"}, {"operation", op}, {"error", 1123}, {"message", "disk full"}, {"times", 1000}});
         ASSERT_NE(g.tap(entry + "/Card/BuyButton"), "");
         ASSERT_TRUE(g.until([&] { return g.shown(kPurpose); }));
-        paidCash = g.get("/PlayerDataWarehouse", "PlayerDataWarehouse", "cash").get<int32_t>();
-        EXPECT_EQ(paidCash, cash - price);
-        EXPECT_EQ(g.quit(), 0) << g.errors();
+        ASSERT_NE(g.tap(kPurpose + "/HousePurpose/Select/SaleButton"), "");
+        g.advance(7);  // a failed round and a retry
+        EXPECT_EQ(g.get("/PlayerDataWarehouse", "PlayerDataWarehouse", "cash").get<int32_t>(), cash - price);
+        g.process.reset();  // killed
     }
     Game g(data, dir / "second.txt");
-    ASSERT_TRUE(g.until([&] { return g.inGameplay() && g.shown(kPurpose); }));
-    EXPECT_FALSE(g.shown(kPurpose + "/Window/CloseButton"));
-    EXPECT_EQ(g.get("/PlayerDataWarehouse", "PlayerDataWarehouse", "cash").get<int32_t>(), paidCash);
-    ASSERT_NE(g.tap(kPurpose + "/HousePurpose/Select/SaleButton"), "");
-    ASSERT_TRUE(g.until([&] { return !g.get(kPanel, "CurrentActiveHouses", "activeHouses").empty(); }));
+    ASSERT_TRUE(g.until([&] { return g.inGameplay() && !g.get(kPanel, "CurrentActiveHouses", "activeHouses").empty(); }, 0.25));
     const std::string house = g.get(kPanel, "CurrentActiveHouses", "activeHouses")[0].get<std::string>();
     EXPECT_EQ(g.get(house, "HouseBaseValueHolder", "houseID"), houseID);
-    EXPECT_EQ(g.get("/PlayerDataWarehouse", "PlayerDataWarehouse", "cash").get<int32_t>(), paidCash);
-    // The note of the unfinished purchase goes once the house is saved.
+    EXPECT_EQ(g.get("/PlayerDataWarehouse", "PlayerDataWarehouse", "cash").get<int32_t>(), cash - price);
     EXPECT_TRUE(g.until([&] {
-        const Json d = g.ask({{"op", "backend"}, {"operation", "GetUserData"}, {"args", Json::object()}})["reply"]["Data"];
+        const Json r = g.ask({{"op", "backend"}, {"operation", "GetUserData"}, {"args", Json::object()}})["reply"];
         bool saved = false;
-        for (const auto& [key, value] : d.items()) saved = saved || key.rfind(houseID, 0) == 0;
-        return saved && !d.contains("boughthouse");
+        for (const auto& [key, value] : r["Data"].items()) saved = saved || key.rfind(houseID, 0) == 0;
+        return saved;
     }));
+    const Json balance =
+        g.ask({{"op", "backend"}, {"operation", "FetchPlayerInventoryAndCurrencies"}, {"args", Json::object()}})["reply"];
+    EXPECT_EQ(balance["VirtualCurrency"]["CH"].get<int32_t>(), cash - price);
     EXPECT_EQ(g.quit(), 0) << g.errors();
 }
 

@@ -79,8 +79,9 @@ TEST(HouseDetails, ShowsTheEntryAndFillsItsGaugesAsItOpens) {
     // Buying from the details screen buys the entry shown.
     s.g.wallet->cash = 200000;
     s.detailsLogic->BuyHouseButton();
-    EXPECT_EQ(s.g.wallet->cash, 200000 - 122925);
     EXPECT_EQ(s.purposeLogic->currentHouseId, entry->houseID);
+    s.sale->Press();
+    EXPECT_EQ(s.g.wallet->cash, 200000 - 122925);
 }
 
 TEST(HouseValueUpdater, ARentHouseValueRefreshesAtMostEveryTwoSecondsAndOnlyWhenChanged) {

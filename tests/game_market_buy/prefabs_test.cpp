@@ -131,17 +131,15 @@ TEST(MarketPrefabs, ListingDetailsAndPurposeWorkThroughTaps) {
     const int32_t price = first->price;
     const std::string id = first->houseID;
     tap(w, "/Gameplay/Canvas/Details/HouseDetails/BuyButton");
-    EXPECT_EQ(g.wallet->cash, 250000 - price);
+    EXPECT_EQ(g.wallet->cash, 250000);  // spent with the choice of purpose
     ASSERT_TRUE(w.find("/Gameplay/Canvas/Purpose")->activeSelf());
     g.runFor(0.3);  // the popup has opened
-    EXPECT_FALSE(w.find("/Gameplay/Canvas/Purpose/Window/CloseButton")->activeSelf());  // paid: no way out
-    EXPECT_EQ(eng::ui::EventSystem::of(w)->back(), nullptr);
-    g.runFor(0.3);
-    ASSERT_TRUE(w.find("/Gameplay/Canvas/Purpose")->activeSelf());
+    EXPECT_TRUE(w.find("/Gameplay/Canvas/Purpose/Window/CloseButton")->activeSelf());  // nothing paid yet
     tap(w, "/Gameplay/Canvas/Purpose/HousePurpose/Select/RentButton");
     ASSERT_TRUE(w.find("/Gameplay/Canvas/Purpose/HousePurpose/Term")->activeSelf());
     EXPECT_EQ(w.find("/Gameplay/Canvas/Purpose/HousePurpose/Term/Years")->GetComponent<eng::Text>()->text, "1 year");
     tap(w, "/Gameplay/Canvas/Purpose/HousePurpose/Term/ConfirmButton");
+    EXPECT_EQ(g.wallet->cash, 250000 - price);
     EXPECT_TRUE(g.logged("Choose term 1 Years "));
     g.runFor(1.0);
     EXPECT_FALSE(w.find("/Gameplay/Canvas/Purpose")->activeSelf());

@@ -2,6 +2,9 @@
 
 #include <set>
 
+#include "engine/prefs.hpp"
+#include "game/market/paid_purchase.hpp"
+#include "game/market/purchase_outbox.hpp"
 #include "market_scene.hpp"
 
 namespace market_test {
@@ -32,7 +35,8 @@ TEST(HousePurchase, ExactCashBuysTheHouseAndLeavesNothing) {
     const eng::Ref<HouseAttributesLogic> entry(s.entry);
     const int position = s.entry->object().GetSiblingIndex();
     s.entry->BuyHouseButton();
-    EXPECT_EQ(s.g.wallet->cash, 0);
+    EXPECT_EQ(s.g.wallet->cash, PurchaseScene::kStartingCash);  // spent only with the choice
+    EXPECT_TRUE(s.g.client.of("SubtractUserCurrency").empty());
     EXPECT_FALSE(s.noMoney->activeSelf());
     EXPECT_FALSE(s.listing->activeSelf());
     ASSERT_TRUE(s.purpose->activeSelf());
@@ -43,6 +47,7 @@ TEST(HousePurchase, ExactCashBuysTheHouseAndLeavesNothing) {
     EXPECT_TRUE(s.panel->activeHouses.empty());  // nothing is bought until the purpose is chosen
 
     s.sale->Press();
+    EXPECT_EQ(s.g.wallet->cash, 0);
     HouseBaseValueHolder* h = s.bought();
     ASSERT_TRUE(h);
     EXPECT_EQ(&h->object(), s.houseBase);  // the template itself serves the first house
@@ -66,6 +71,10 @@ TEST(HousePurchase, ExactCashBuysTheHouseAndLeavesNothing) {
 
     s.g.settle();
     EXPECT_EQ(s.g.balance("CH"), 0);
+    EXPECT_EQ(s.g.client.of("SubtractUserCurrency").size(), 1u);
+    EXPECT_TRUE(s.g.data().count(h->StorageKey()));
+    EXPECT_TRUE(PurchaseOutbox::Instance()->pending().empty());
+    EXPECT_FALSE(eng::Prefs::HasKey(PurchaseOutbox::kPrefsKey));
     EXPECT_TRUE(s.g.logged("SubtractCurrencySuccess"));
     EXPECT_TRUE(s.g.logged("HouseBoughtSuccess"));
 }
@@ -85,17 +94,77 @@ TEST(HousePurchase, TooLittleCashShowsTheNoMoneyPopupAndSpendsNothing) {
 
 TEST(HousePurchase, ARefusedSubtractionShowsTheErrorAndThePurchaseGoesOn) {
     PurchaseScene s("buy-refused");
-    s.g.backend.faults().add("SubtractUserCurrency", 1123, "service unavailable");
+    s.g.backend.faults().add("SubtractUserCurrency", 2009, "out of range");
     s.entry->BuyHouseButton();
+    s.sale->Press();
     EXPECT_EQ(s.g.wallet->cash, 0);  // lowered at once, not put back
-    ASSERT_TRUE(s.g.runUntil([&] { return s.g.logged("SubtractCurrencyFailed error: service unavailable"); }));
-    EXPECT_TRUE(eng::Log::contains("SubtractCurrencyFailed error: service unavailable", eng::LogLevel::Error));
+    ASSERT_TRUE(s.g.runUntil([&] { return s.g.logged("SubtractCurrencyFailed error: out of range"); }));
+    EXPECT_TRUE(eng::Log::contains("SubtractCurrencyFailed error: out of range", eng::LogLevel::Error));
     EXPECT_TRUE(s.errorPopup->activeSelf());
     EXPECT_FALSE(s.miniLoading->activeSelf());
-    EXPECT_TRUE(s.purpose->activeSelf());
-    s.sale->Press();
     ASSERT_TRUE(s.bought());
+    s.g.runFor(PurchaseOutbox::kRetrySeconds + 1);
+    EXPECT_EQ(s.g.client.of("SubtractUserCurrency").size(), 1u);  // refused for good: not sent again
     EXPECT_EQ(s.g.balance("CH"), PurchaseScene::kStartingCash);
+    EXPECT_TRUE(s.g.data().count(s.bought()->StorageKey()));
+    EXPECT_TRUE(PurchaseOutbox::Instance()->pending().empty());
+}
+
+// A passing failure of either half of the purchase is sent again until it is taken, and a
+// retry never charges twice.
+TEST(HousePurchase, APassingFailureIsSentAgainUntilTaken) {
+    for (const char* operation : {"SubtractUserCurrency", "UpdateUserData"}) {
+        SCOPED_TRACE(operation);
+        PurchaseScene s(std::string("buy-retry-") + operation);
+        s.g.backend.faults().add(operation, 1123, "service unavailable", 2);
+        s.entry->BuyHouseButton();
+        s.sale->Press();
+        ASSERT_TRUE(s.bought());
+        const std::string key = s.bought()->StorageKey();
+        s.g.settle();
+        EXPECT_EQ(s.g.backend.faults().remaining(operation), 1);
+        EXPECT_EQ(PurchaseOutbox::Instance()->pending().size(), 1u);
+        ASSERT_TRUE(s.g.runUntil([&] { return PurchaseOutbox::Instance()->pending().empty(); }));
+        EXPECT_EQ(s.g.balance("CH"), 0);
+        EXPECT_TRUE(s.g.data().count(key));
+        EXPECT_EQ(s.g.client.of("SubtractUserCurrency").size(), std::string(operation) == "UpdateUserData" ? 1u : 3u);
+        EXPECT_EQ(s.g.wallet->cash, 0);
+        EXPECT_FALSE(eng::Prefs::HasKey(PurchaseOutbox::kPrefsKey));
+    }
+}
+
+// The device keeps an unacknowledged purchase: the next start shows the house from what it
+// kept, lowers the balance the load read, and sends both halves again.
+TEST(HousePurchase, AnUnsentPurchaseIsRestoredAndSentAfterARestart) {
+    std::string kept, key;
+    {
+        PurchaseScene s("unsent-first");
+        for (const char* op : {"SubtractUserCurrency", "UpdateUserData"})
+            s.g.backend.faults().add(op, 1123, "disk full", 1000);
+        s.entry->BuyHouseButton();
+        s.sale->Press();
+        key = s.bought()->StorageKey();
+        s.g.settle();
+        kept = eng::Prefs::GetString(PurchaseOutbox::kPrefsKey);
+        ASSERT_NE(kept, "");
+        EXPECT_FALSE(s.g.data().count(key));
+    }
+    PurchaseScene s("unsent-restart");  // another player on a fresh backend: the kept one is this
+    s.g.settle();
+    s.g.runFor(0.1);  // the scene's own load is in
+    eng::Json stored = eng::Json::parse(kept);
+    for (auto& p : stored["purchases"]) p["player"] = s.g.client.playerId();
+    eng::Prefs::SetString(PurchaseOutbox::kPrefsKey, stored.dump());
+    s.g.world.Destroy(PurchaseOutbox::Instance()->objectPtr());
+    s.g.runFor(0.1);
+    s.gc->GetPendingHouses();
+    ASSERT_TRUE(s.g.runUntil([&] { return s.bought() != nullptr; }));
+    EXPECT_EQ(s.bought()->StorageKey(), key);
+    ASSERT_TRUE(s.g.runUntil([&] { return PurchaseOutbox::Instance()->pending().empty(); }));
+    EXPECT_EQ(s.g.wallet->cash, 0);
+    EXPECT_EQ(s.g.balance("CH"), 0);
+    EXPECT_TRUE(s.g.data().count(key));
+    EXPECT_EQ(s.panel->activeHouses.size(), 1u);
 }
 
 TEST(HousePurchase, ADistressedSaleIsWorthMoreAndLeavesTheLastPriceAlone) {
@@ -157,53 +226,45 @@ TEST(HousePurchase, TheSecondHouseIsACopyOfTheTemplateAndBecomesCurrent) {
     EXPECT_EQ(s.gc->lastHousePrice, 120000);
 }
 
-TEST(HousePurchase, APaidHouseIsLeftOnlyThroughAChoice) {
-    PurchaseScene s("buy-no-way-out");
+TEST(HousePurchase, LeavingThePurposeScreenSpendsNothing) {
+    PurchaseScene s("buy-left");
     s.entry->BuyHouseButton();
     ASSERT_TRUE(s.purpose->activeSelf());
-    EXPECT_FALSE(s.purposeLogic->closeButton->activeSelf());
-
-    s.purpose->SetActive(false);  // whatever hides it
-    s.g.runFor(0.1);
-    EXPECT_TRUE(s.purpose->activeSelf());
-    s.entry->BuyHouseButton();  // the entry is paid for: buying it again costs nothing
-    EXPECT_EQ(s.g.client.of("SubtractUserCurrency").size(), 1u);
-    EXPECT_EQ(s.g.wallet->cash, 0);
-
-    s.rent->Press();
-    s.confirm->Press();
-    ASSERT_TRUE(s.bought());
-    EXPECT_EQ(s.bought()->houseID, s.purposeLogic->currentHouseId);
-    EXPECT_TRUE(s.purposeLogic->closeButton->activeSelf());  // other openings may be left
+    EXPECT_TRUE(s.purposeLogic->closeButton->activeSelf());
+    s.purpose->SetActive(false);
     s.g.runFor(0.5);
     EXPECT_FALSE(s.purpose->activeSelf());
+    EXPECT_EQ(s.g.wallet->cash, PurchaseScene::kStartingCash);
+    EXPECT_TRUE(s.panel->activeHouses.empty());
+
+    // Spent elsewhere meanwhile: the choice finds too little and buys nothing.
+    s.entry->BuyHouseButton();
+    s.g.wallet->cash = PurchaseScene::kStartingCash - 1;
+    s.sale->Press();
+    EXPECT_TRUE(s.noMoney->activeSelf());
+    EXPECT_TRUE(s.panel->activeHouses.empty());
+    s.g.settle();
+    EXPECT_TRUE(s.g.client.of("SubtractUserCurrency").empty());
 }
 
-// The purchase is kept on the backend from the payment until the house is saved; a start that
-// finds it without its house asks for the purpose again and charges nothing.
-TEST(HousePurchase, QuittingBeforeTheChoiceKeepsThePaidHouseForTheNextStart) {
-    std::string id, note, recordKey, record;
-    {
-        PurchaseScene s("quit-before-choice");
-        id = s.entry->houseID;
-        s.entry->BuyHouseButton();
-        s.g.settle();
-        auto data = s.g.data();
-        ASSERT_TRUE(data.count("boughthouse"));
-        note = data["boughthouse"];
-        s.sale->Press();
-        s.g.settle();
-        data = s.g.data();
-        EXPECT_FALSE(data.count("boughthouse"));
-        recordKey = s.bought()->StorageKey();
-        ASSERT_TRUE(data.count(recordKey));
-        record = data[recordKey];
-    }
+// An older version took the price at Buy and kept a note of the purchase until the house was
+// saved; a start that finds the note without its house asks for the purpose again, charges
+// nothing, and the house's save drops the note.
+TEST(HousePurchase, AnOlderVersionsPaidPurchaseIsFinishedAtTheNextStart) {
     for (bool houseSaved : {false, true}) {
         SCOPED_TRACE(houseSaved);
         PurchaseScene s(houseSaved ? "restart-saved" : "restart-paid");
-        eng::Json stored = {{"boughthouse", note}};
-        if (houseSaved) stored[recordKey] = record;  // the note's removal was lost
+        PaidPurchase paid;
+        paid.houseID = "hg4c3_123456";
+        paid.price = PurchaseScene::kStartingCash;
+        paid.bedrooms = "3bd";
+        paid.bathrooms = "2ba";
+        paid.houseSpace = "1,250 sqft";
+        paid.houseAddress = "12 Elm Street";
+        const std::string recordKey = paid.houseID + "i0";
+        eng::Json stored = {{"boughthouse", eng::toRecordText(paid)}};
+        if (houseSaved)  // the note's removal was lost
+            stored[recordKey] = eng::Json{{"houseID", paid.houseID}, {"housePrice", paid.price}}.dump();
         s.g.ask("UpdateUserData", {{"data", stored}, {"permission", "Public"}});
         s.g.wallet->cash = 0;
         s.gc->GetPendingHouses();
@@ -213,19 +274,19 @@ TEST(HousePurchase, QuittingBeforeTheChoiceKeepsThePaidHouseForTheNextStart) {
             EXPECT_FALSE(s.purpose->activeSelf());
         } else {
             ASSERT_TRUE(s.purpose->activeSelf());
-            EXPECT_EQ(s.purposeLogic->currentHouseId, id);
+            EXPECT_EQ(s.purposeLogic->currentHouseId, paid.houseID);
             EXPECT_FALSE(s.purposeLogic->closeButton->activeSelf());
             s.sale->Press();
         }
         s.g.settle();
         ASSERT_EQ(s.panel->activeHouses.size(), 1u);
-        EXPECT_EQ(s.bought()->houseID, id);
+        EXPECT_EQ(s.bought()->houseID, paid.houseID);
         EXPECT_EQ(s.bought()->housePrice, PurchaseScene::kStartingCash);
         EXPECT_TRUE(s.g.client.of("SubtractUserCurrency").empty());
+        EXPECT_EQ(s.g.wallet->cash, 0);
         EXPECT_EQ(s.shownEntries().size(), 3u);  // the listing is left as it was
-        const auto data = s.g.data();
-        EXPECT_FALSE(data.count("boughthouse"));
-        EXPECT_TRUE(data.count(recordKey));
+        ASSERT_TRUE(s.g.runUntil([&] { return !s.g.data().count("boughthouse"); }));
+        EXPECT_TRUE(s.g.data().count(recordKey));
     }
 }
 

@@ -24,6 +24,7 @@
 #include "game/market/houses_holder_manager.hpp"
 #include "game/market/in_game_values_holder.hpp"
 #include "game/market/paid_purchase.hpp"
+#include "game/market/purchase_outbox.hpp"
 #include "game/profile/last_house_bought.hpp"
 #include "game/profile/leaderboard_manager.hpp"
 #include "game/profile/playfab_manager.hpp"
@@ -81,6 +82,7 @@ void GameController::Start() {
     colorMaxHouse = eng::Random::Range(1, 5);
     if (auto* highlights = renovationScreen ? renovationScreen->GetComponent<WorkerHighlightHandler>() : nullptr)
         highlights->localW = Workers::none;
+    PurchaseOutbox::Get(world());  // sends what an earlier run could not
     UpdateCurrencies();
     GetPendingHouses();
     after(kRainCheckDelay, [this] { DelayedRainCheck(); }, "DelayedRainCheck");
@@ -136,6 +138,10 @@ void GameController::GetUserDataSuccess(const eng::Json& reply) {
                 case PlayerDataKind::Other: break;
             }
         }
+    }
+    for (PurchaseOutbox::Pending& p : PurchaseOutbox::Get(world()).Unsaved(data)) {
+        houseKeys.push_back(p.key);
+        if (auto house = takeStoredHouse(p.key, std::move(p.record), p.keptAt)) houses.push_back(std::move(*house));
     }
     if (!houses.empty()) restoreHouses(std::move(houses));
     dropPaidPurchaseIfMade(houseKeys);

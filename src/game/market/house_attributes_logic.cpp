@@ -12,6 +12,7 @@
 #include "game/market/game_controller.hpp"
 #include "game/market/house_details_attributes_logic.hpp"
 #include "game/market/houses_holder_manager.hpp"
+#include "game/market/purchase_outbox.hpp"
 #include "game/profile/playfab_manager.hpp"
 #include "game/profile/player_data_warehouse.hpp"
 #include "game/rental/player_rent_house_logic.hpp"
@@ -131,44 +132,20 @@ void HouseAttributesLogic::HouseDetailsButton() {
     eng::SetActiveSelf(houseDetailsScreen.get(), true);
 }
 
-void HouseAttributesLogic::BuyHouseButton() {
-    if (paid) {  // never twice for one house
-        HouseBoughtSuccess();
-        return;
-    }
+bool HouseAttributesLogic::cashCovers() {
     PlayerDataWarehouse* wallet = PlayerDataWarehouse::Instance();
-    const int32_t cash = wallet ? wallet->cash : 0;
-    if (cash < price) {
-        eng::SetActiveSelf(miniLoading.get(), false);
-        closeScreen(houseListingScreen);
-        closeScreen(houseDetailsScreen);
-        eng::SetActiveSelf(noMoneyPopup.get(), true);
-        return;
-    }
-    if (auto* gc = GameController::Instance()) gc->canContinueTut = true;
+    if ((wallet ? wallet->cash : 0) >= price) return true;
+    eng::SetActiveSelf(miniLoading.get(), false);
+    closeScreen(houseListingScreen);
+    closeScreen(houseDetailsScreen);
+    eng::SetActiveSelf(noMoneyPopup.get(), true);
+    return false;
+}
 
-    eng::Ref<HouseAttributesLogic> self(this);
-    if (auto* gateway = PlayfabManager::Instance()) {
-        gateway->SubtractUserCurrency(
-            price, kCashCode, [](const eng::Json&) { eng::Log::debug("SubtractCurrencySuccess"); },
-            [self](const plat::BackendError& e) {
-                if (self) {
-                    eng::SetActiveSelf(self->miniLoading.get(), false);
-                    eng::SetActiveSelf(self->errorPopup.get(), true);
-                }
-                eng::Log::error("SubtractCurrencyFailed error: " + PlayfabManager::ErrorText(e));
-            });
-        // Kept with the payment until the house exists, so that quitting before the choice
-        // loses neither.
-        gateway->UpdateUserData(
-            PlayfabManager::DataMap{{PaidPurchase::kKey, eng::toRecordText(ToPaidPurchase())}}, nullptr,
-            [](const plat::BackendError& e) {
-                eng::Log::error("Keeping the paid purchase failed error: " + PlayfabManager::ErrorText(e));
-            });
-    }
-    paid = true;
-    // The local balance follows at once; the next load reads the backend's again.
-    if (wallet) wallet->ChangeVirtualCurrency(CurrencyType::cash, cash - price);
+void HouseAttributesLogic::BuyHouseButton() {
+    if (!resumed && !cashCovers()) return;
+    if (auto* gc = GameController::Instance()) gc->canContinueTut = true;
+    // Nothing is spent yet: the choice of purpose pays and makes the house in one step.
     HouseBoughtSuccess();
 }
 
@@ -183,13 +160,14 @@ void HouseAttributesLogic::HouseBoughtSuccess() {
                                      shown(houseStyleOneStory), textOf(bedroomsCount), textOf(BathroomsCount),
                                      textOf(houseSpace), textOf(houseAddress));
     closeScreen(houseListingScreen);
-    if (purpose) {
-        // Paid for: the screen closes only through a choice, which makes the house.
-        eng::Ref<HouseAttributesLogic> self(this);
-        purpose->RequireChoice([self](HouseObjectiveResult result) {
-            if (self) self->FinilizePurchase(result);
-        });
-    }
+    if (!purpose) return;
+    eng::Ref<HouseAttributesLogic> self(this);
+    auto choose = [self](HouseObjectiveResult result) {
+        if (self) self->FinilizePurchase(result);
+    };
+    // Paid for already: the screen closes only through a choice, which makes the house.
+    if (resumed) purpose->RequireChoice(choose);
+    else purpose->SetObjectiveCallback(choose);
 }
 
 eng::Object* HouseAttributesLogic::houseBaseObject() {
@@ -211,6 +189,8 @@ eng::Object* HouseAttributesLogic::houseBaseObject() {
 void HouseAttributesLogic::FinilizePurchase(HouseObjectiveResult objective) {
     closeScreen(houseListingScreen);
     closeScreen(houseDetailsScreen);
+    // The cash may have gone elsewhere while the purpose was being chosen.
+    if (!resumed && !cashCovers()) return;
 
     eng::Object* house = houseBaseObject();
     HouseBaseValueHolder* record = house ? house->GetComponent<HouseBaseValueHolder>() : nullptr;
@@ -221,15 +201,16 @@ void HouseAttributesLogic::FinilizePurchase(HouseObjectiveResult objective) {
     record->FillValues(houseImage ? houseImage->sprite : eng::Picture(), price, textOf(houseAddress), houseID,
                        paintValue, flooringValue, bathroomValue, kitchenValue, roofValue, curbValue, partMultiplier,
                        space, hvs, objective.objective);
-    // The house stands in its own record now: one update saves it and drops the note, so a
-    // failed call never leaves the player with neither.
-    if (auto* gateway = PlayfabManager::Instance())
-        gateway->UpdateUserData(
-            PlayfabManager::DataMap{{record->StorageKey(), record->ToStoredText()}}, nullptr,
-            [](const plat::BackendError& e) {
-                eng::Log::error("Dropping the paid purchase failed error: " + PlayfabManager::ErrorText(e));
-            },
-            PlayfabManager::KeyList{PaidPurchase::kKey});
+    // The price and the house's first save go out together and are kept until both are taken.
+    // A purchase an older version paid for costs nothing more; its save drops that version's note.
+    const int32_t cost = resumed ? 0 : price;
+    if (PlayerDataWarehouse* wallet = PlayerDataWarehouse::Instance(); wallet && cost > 0)
+        wallet->ChangeVirtualCurrency(CurrencyType::cash, wallet->cash - cost);
+    eng::Ref<eng::Object> popup = errorPopup, loading = miniLoading;
+    PurchaseOutbox::Get(world()).Keep(*record, cost, resumed, [popup, loading](const plat::BackendError&) {
+        eng::SetActiveSelf(loading.get(), false);
+        eng::SetActiveSelf(popup.get(), true);
+    });
 
     // The repaired look, fetched now so that it is at hand when the house is done up.
     if (auto* bundles = BundlesManager::Instance()) {
@@ -249,27 +230,6 @@ void HouseAttributesLogic::FinilizePurchase(HouseObjectiveResult objective) {
                                   textOf(houseSpace), textOf(houseAddress), shown(houseStyleOneStory));
 }
 
-PaidPurchase HouseAttributesLogic::ToPaidPurchase() const {
-    PaidPurchase p;
-    p.houseID = houseID;
-    p.price = price;
-    p.hvs = hvs;
-    p.partMultiplier = partMultiplier;
-    p.space = space;
-    p.paintValue = paintValue;
-    p.flooringValue = flooringValue;
-    p.bathroomValue = bathroomValue;
-    p.kitchenValue = kitchenValue;
-    p.roofValue = roofValue;
-    p.curbValue = curbValue;
-    p.isOneStory = shown(houseStyleOneStory);
-    p.bedrooms = textOf(bedroomsCount);
-    p.bathrooms = textOf(BathroomsCount);
-    p.houseSpace = textOf(houseSpace);
-    p.houseAddress = textOf(houseAddress);
-    return p;
-}
-
 void HouseAttributesLogic::ResumePaidPurchase(const PaidPurchase& p) {
     eng::Picture picture;
     if (auto* pictures = HousesHolderManager::Instance()) picture = pictures->GetHouse(p.houseID);
@@ -279,7 +239,7 @@ void HouseAttributesLogic::ResumePaidPurchase(const PaidPurchase& p) {
         if (auto* bundles = BundlesManager::Instance()) bundles->InitAssetBundleCheckAndDownload(p.houseID);
     }
     show(std::move(picture), p);
-    paid = resumed = true;
+    resumed = true;
     eng::Log::info("Resuming the purchase of " + houseID);
     HouseBoughtSuccess();
 }

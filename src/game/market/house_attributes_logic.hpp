@@ -1,7 +1,7 @@
 #pragma once
 // One entry of the listing of houses for sale: shows the house generation made, opens its
-// details and buys it. Buying spends the price at once, asks for the house's purpose and
-// then turns the entry into a house in progress.
+// details and buys it. Buying asks for the house's purpose; the choice spends the price and
+// turns the entry into a house in progress, both kept until the backend has them.
 #include <cstdint>
 #include <string>
 
@@ -55,22 +55,21 @@ public:
                              float _curbValue, float _partMultiplier, int32_t _space);
     void BuyHouseButton();
     void HouseDetailsButton();
-    // The cash is spent: hand the house to the purpose screen.
+    // The cash suffices: hand the house to the purpose screen.
     void HouseBoughtSuccess();
     void FinilizePurchase(HouseObjectiveResult objective);
 
-    // What the entry is, as kept while its purchase waits on the purpose.
-    PaidPurchase ToPaidPurchase() const;
-    // Takes up a purchase paid in an earlier run: the entry becomes that house and asks for
-    // its purpose again, spending nothing.
+    // Takes up a purchase an older version paid for before its purpose was chosen: the entry
+    // becomes that house and asks for its purpose again, spending nothing.
     void ResumePaidPurchase(const PaidPurchase& paid);
 
     static void describe(eng::Describe<HouseAttributesLogic>& d);
 
 private:
-    bool paid = false;     // the price has been taken; only the purpose is still owed
     bool resumed = false;  // paid in an earlier run: the entry never stood in this listing
 
+    // True when the player's cash pays the price; otherwise shows why not.
+    bool cashCovers();
     // Shows the house and takes its values; a purchase note holds all that an entry is.
     void show(eng::Picture picture, const PaidPurchase& house);
     HouseDetailsAttributesLogic* details();

@@ -1,8 +1,7 @@
 #pragma once
-// All that a listing entry shows and holds. An entry paid for whose purpose is still to be
-// chosen is kept on the backend in this form from the payment until the house is saved, so a
-// purchase cut short by the app closing is finished at the next start instead of being lost
-// with the cash.
+// All that a listing entry shows and holds. Older versions took the price before the purpose
+// was chosen and kept the entry on the backend in this form until the house was saved; such a
+// note is still read, so a purchase they left unfinished is finished at the next start.
 #include <cstdint>
 #include <string>
 
