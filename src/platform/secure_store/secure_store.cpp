@@ -91,11 +91,12 @@ void SecureStore::open(const Connect& connect) {
     if (!kept) service_.reset();
     fileStore_ = std::move(file);
     place_ = service_ ? Place::Service : Place::File;
-    for (auto& [key, value] : values) {
+    for (auto& entry : values) {
+        const std::string& key = entry.first;  // a named reference: lambdas may not capture a binding
         if (touched_.count(key) && !provisional_.count(key)) continue;
         if (provisional_.count(key))
             std::erase_if(pending_, [&key](const Change& c) { return c.key == key; });
-        values_[key] = std::move(value);
+        values_[key] = std::move(entry.second);
     }
     touched_.clear();
     provisional_.clear();
