@@ -101,16 +101,19 @@ void NotificationSchedule::load() {
         eng::Log::error(fmt::format("Notifications: {} is unusable ({}); set aside as {}, starting empty",
                                     file_.string(), e.what(), aside.string()));
     }
+    findNextDue();
     unsaved_ = false;
-    changed();
-    unsaved_ = false;
+}
+
+void NotificationSchedule::findNextDue() {
+    nextDue_ = 0;
+    for (const auto& [id, n] : pending_)
+        if (nextDue_ == 0 || n.fireUtc < nextDue_) nextDue_ = n.fireUtc;
 }
 
 void NotificationSchedule::changed() {
     unsaved_ = true;
-    nextDue_ = 0;
-    for (const auto& [id, n] : pending_)
-        if (nextDue_ == 0 || n.fireUtc < nextDue_) nextDue_ = n.fireUtc;
+    findNextDue();
 }
 
 void NotificationSchedule::registerChannel(NotificationChannel channel) {

@@ -79,6 +79,7 @@ public:
 
 private:
     void load();
+    void findNextDue();
     void changed();
 
     std::filesystem::path file_;
