@@ -231,10 +231,12 @@ SqliteStore::SqliteStore(const std::string& path) {
         sqlite3_close(db_);
         throw;
     }
+    openReaders(path, 4);
 }
 
 
 SqliteStore::~SqliteStore() {
+    readers_.clear();
     statements_.clear();
     sqlite3_close(db_);
 }
@@ -251,6 +253,60 @@ void SqliteStore::exec(const char* sql) {
 SqliteStore::Statement& SqliteStore::prepare(const char* sql) {
     auto& slot = statements_[sql];
     if (!slot) slot = std::make_unique<Statement>(db_, sql);
+    return *slot;
+}
+
+// A connection of its own for reads: with WAL it reads the last commit while a batch is
+// being written and synced on the main connection.
+struct SqliteStore::Reader {
+    sqlite3* db = nullptr;
+    std::mutex mutex;
+    std::unordered_map<std::string, std::unique_ptr<Statement>> statements;
+    ~Reader() {
+        statements.clear();
+        sqlite3_close_v2(db);
+    }
+};
+
+void SqliteStore::openReaders(const std::string& path, std::size_t count) {
+    // An in-memory database is private to its connection; reads stay on the main one.
+    if (path.empty() || path == ":memory:" || path.rfind("file:", 0) == 0) return;
+    for (std::size_t i = 0; i < count; ++i) {
+        auto reader = std::make_unique<Reader>();
+        if (sqlite3_open_v2(path.c_str(), &reader->db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
+            return;  // fewer readers only means more waiting on the main connection
+        sqlite3_busy_timeout(reader->db, 5000);
+        readers_.push_back(std::move(reader));
+    }
+}
+
+SqliteStore::ReadLease::ReadLease(SqliteStore& store) : store_(store) {
+    // Inside a write the write's own changes must be seen: read on the main connection.
+    if (store.readers_.empty() || store.batchThread_.load() == std::this_thread::get_id()) {
+        main_.emplace(store.mutex_);
+        return;
+    }
+    static thread_local std::size_t next = 0;
+    const std::size_t n = store.readers_.size();
+    for (std::size_t i = 0; i < n && !reader_; ++i) {
+        Reader& r = *store.readers_[(next + i) % n];
+        if (r.mutex.try_lock()) reader_ = &r;
+    }
+    if (!reader_) {
+        reader_ = store.readers_[next % n].get();
+        reader_->mutex.lock();
+    }
+    ++next;
+}
+
+SqliteStore::ReadLease::~ReadLease() {
+    if (reader_) reader_->mutex.unlock();
+}
+
+SqliteStore::Statement& SqliteStore::ReadLease::prepare(const char* sql) {
+    if (!reader_) return store_.prepare(sql);
+    auto& slot = reader_->statements[sql];
+    if (!slot) slot = std::make_unique<Statement>(reader_->db, sql);
     return *slot;
 }
 
@@ -400,8 +456,8 @@ Conflict SqliteStore::createPlayer(const NewPlayer& player) {
 }
 
 std::optional<PlayerRecord> SqliteStore::onePlayer(const char* sql, const std::string& value) {
-    std::lock_guard lock(mutex_);
-    Use s{prepare(sql)};
+    ReadLease r(*this);
+    Use s{r.prepare(sql)};
     s->bind(1, value);
     if (!s->step()) return std::nullopt;
     return readPlayer(s.s);
@@ -427,9 +483,9 @@ std::optional<PlayerRecord> SqliteStore::playerBySocial(const std::string& socia
 std::vector<PlayerRecord> SqliteStore::playersById(const std::vector<std::string>& ids) {
     static const std::string sql = std::string("SELECT ") + kPlayerColumns +
                                    " FROM players WHERE id IN (SELECT value FROM json_each(?1))";
-    std::lock_guard lock(mutex_);
+    ReadLease r(*this);
     std::vector<PlayerRecord> out;
-    Use s{prepare(sql.c_str())};
+    Use s{r.prepare(sql.c_str())};
     s->bind(1, nlohmann::json(ids).dump());
     while (s->step()) out.push_back(readPlayer(s.s));
     return out;
@@ -527,8 +583,8 @@ void SqliteStore::putSession(const std::string& digest, const std::string& playe
 }
 
 std::optional<std::string> SqliteStore::sessionPlayer(const std::string& digest, std::int64_t nowMs) {
-    std::lock_guard lock(mutex_);
-    Use s{prepare("SELECT player_id FROM sessions WHERE digest = ?1 AND expires_ms > ?2")};
+    ReadLease r(*this);
+    Use s{r.prepare("SELECT player_id FROM sessions WHERE digest = ?1 AND expires_ms > ?2")};
     s->bind(1, digest).bind(2, nowMs);
     if (!s->step()) return std::nullopt;
     return s->text(0);
@@ -558,8 +614,8 @@ void SqliteStore::addSignInFailure(const std::string& scope, std::int64_t nowMs,
 }
 
 std::vector<std::int64_t> SqliteStore::signInFailuresAfter(const std::string& scope, std::int64_t afterMs) {
-    std::lock_guard lock(mutex_);
-    Use s{prepare("SELECT at_ms FROM sign_in_failures WHERE scope = ?1 AND at_ms > ?2 ORDER BY at_ms")};
+    ReadLease r(*this);
+    Use s{r.prepare("SELECT at_ms FROM sign_in_failures WHERE scope = ?1 AND at_ms > ?2 ORDER BY at_ms")};
     s->bind(1, scope).bind(2, afterMs);
     std::vector<std::int64_t> times;
     while (s->step()) times.push_back(s->integer(0));
@@ -577,7 +633,7 @@ void SqliteStore::clearSignInFailures(const std::string& scope) {
 
 std::vector<DataEntry> SqliteStore::readData(const std::string& playerId,
                                              const std::optional<std::vector<std::string>>& keys) {
-    std::lock_guard lock(mutex_);
+    ReadLease r(*this);
     std::vector<DataEntry> out;
     auto read = [&](Statement& s) {
         DataEntry e;
@@ -588,13 +644,13 @@ std::vector<DataEntry> SqliteStore::readData(const std::string& playerId,
         out.push_back(std::move(e));
     };
     if (!keys) {
-        Use s{prepare("SELECT key, value, updated_ms, public FROM player_data WHERE player_id = ?1 ORDER BY key")};
+        Use s{r.prepare("SELECT key, value, updated_ms, public FROM player_data WHERE player_id = ?1 ORDER BY key")};
         s->bind(1, playerId);
         while (s->step()) read(s.s);
         return out;
     }
     // The keys travel as one bound JSON array, so any number of them is one query.
-    Use s{prepare(
+    Use s{r.prepare(
         "SELECT key, value, updated_ms, public FROM player_data WHERE player_id = ?1 "
         "AND key IN (SELECT value FROM json_each(?2)) ORDER BY key")};
     s->bind(1, playerId).bind(2, nlohmann::json(*keys).dump());
@@ -633,9 +689,9 @@ DataUpdateResult SqliteStore::updateData(const std::string& playerId, const Data
 // ---- currencies
 
 std::map<std::string, std::int64_t> SqliteStore::balances(const std::string& playerId) {
-    std::lock_guard lock(mutex_);
+    ReadLease r(*this);
     std::map<std::string, std::int64_t> out;
-    Use s{prepare("SELECT code, balance FROM currencies WHERE player_id = ?1")};
+    Use s{r.prepare("SELECT code, balance FROM currencies WHERE player_id = ?1")};
     s->bind(1, playerId);
     while (s->step()) out[s->text(0)] = s->integer(1);
     return out;
@@ -689,9 +745,9 @@ std::optional<std::int32_t> SqliteStore::updateStatistic(const std::string& play
 
 std::map<std::string, std::vector<std::pair<std::string, std::int32_t>>> SqliteStore::statisticsOfPlayers(
     const std::vector<std::string>& playerIds) {
-    std::lock_guard lock(mutex_);
+    ReadLease r(*this);
     std::map<std::string, std::vector<std::pair<std::string, std::int32_t>>> out;
-    Use s{prepare(
+    Use s{r.prepare(
         "SELECT player_id, name, value FROM statistics WHERE player_id IN (SELECT value FROM json_each(?1)) "
         "ORDER BY player_id, name")};
     s->bind(1, nlohmann::json(playerIds).dump());
@@ -700,18 +756,18 @@ std::map<std::string, std::vector<std::pair<std::string, std::int32_t>>> SqliteS
 }
 
 std::vector<std::pair<std::string, std::int32_t>> SqliteStore::statisticsOf(const std::string& playerId) {
-    std::lock_guard lock(mutex_);
+    ReadLease r(*this);
     std::vector<std::pair<std::string, std::int32_t>> out;
-    Use s{prepare("SELECT name, value FROM statistics WHERE player_id = ?1 ORDER BY name")};
+    Use s{r.prepare("SELECT name, value FROM statistics WHERE player_id = ?1 ORDER BY name")};
     s->bind(1, playerId);
     while (s->step()) out.emplace_back(s->text(0), static_cast<std::int32_t>(s->integer(1)));
     return out;
 }
 
 std::vector<StatRow> SqliteStore::leaderboard(const std::string& name, std::int64_t start, std::int64_t count) {
-    std::lock_guard lock(mutex_);
+    ReadLease r(*this);
     std::vector<StatRow> out;
-    Use s{prepare(
+    Use s{r.prepare(
         "SELECT player_id, value FROM statistics WHERE name = ?1 ORDER BY value DESC, player_id ASC "
         "LIMIT ?2 OFFSET ?3")};
     s->bind(1, name).bind(2, count).bind(3, start);
@@ -720,8 +776,8 @@ std::vector<StatRow> SqliteStore::leaderboard(const std::string& name, std::int6
 }
 
 std::int64_t SqliteStore::leaderboardSize(const std::string& name) {
-    std::lock_guard lock(mutex_);
-    Use s{prepare("SELECT COUNT(*) FROM statistics WHERE name = ?1")};
+    ReadLease r(*this);
+    Use s{r.prepare("SELECT COUNT(*) FROM statistics WHERE name = ?1")};
     s->bind(1, name);
     s->step();
     return s->integer(0);
@@ -729,16 +785,16 @@ std::int64_t SqliteStore::leaderboardSize(const std::string& name) {
 
 std::optional<std::pair<std::int64_t, std::int32_t>> SqliteStore::rankOf(const std::string& name,
                                                                          const std::string& playerId) {
-    std::lock_guard lock(mutex_);
+    ReadLease r(*this);
     std::int64_t value;
     {
-        Use s{prepare("SELECT value FROM statistics WHERE player_id = ?1 AND name = ?2")};
+        Use s{r.prepare("SELECT value FROM statistics WHERE player_id = ?1 AND name = ?2")};
         s->bind(1, playerId).bind(2, name);
         if (!s->step()) return std::nullopt;
         value = s->integer(0);
     }
     // Two range counts on the rank index; one OR-ed condition would scan the whole board.
-    Use s{prepare(
+    Use s{r.prepare(
         "SELECT (SELECT COUNT(*) FROM statistics WHERE name = ?1 AND value > ?2) + "
         "(SELECT COUNT(*) FROM statistics WHERE name = ?1 AND value = ?2 AND player_id < ?3)")};
     s->bind(1, name).bind(2, value).bind(3, playerId);
@@ -748,9 +804,9 @@ std::optional<std::pair<std::int64_t, std::int32_t>> SqliteStore::rankOf(const s
 
 std::vector<StatRow> SqliteStore::leaderboardAbove(const std::string& name, std::int32_t value,
                                                    const std::string& playerId, std::int64_t count) {
-    std::lock_guard lock(mutex_);
+    ReadLease r(*this);
     std::vector<StatRow> out;
-    Use s{prepare(
+    Use s{r.prepare(
         "SELECT player_id, value FROM ("
         " SELECT player_id, value FROM statistics WHERE name = ?1 AND value = ?2 AND player_id < ?3"
         " UNION ALL"
@@ -764,9 +820,9 @@ std::vector<StatRow> SqliteStore::leaderboardAbove(const std::string& name, std:
 
 std::vector<StatRow> SqliteStore::leaderboardBelow(const std::string& name, std::int32_t value,
                                                    const std::string& playerId, std::int64_t count) {
-    std::lock_guard lock(mutex_);
+    ReadLease r(*this);
     std::vector<StatRow> out;
-    Use s{prepare(
+    Use s{r.prepare(
         "SELECT player_id, value FROM ("
         " SELECT player_id, value FROM statistics WHERE name = ?1 AND value = ?2 AND player_id > ?3"
         " UNION ALL"
@@ -779,9 +835,9 @@ std::vector<StatRow> SqliteStore::leaderboardBelow(const std::string& name, std:
 }
 
 std::vector<StatRow> SqliteStore::statisticAmong(const std::string& name, const std::vector<std::string>& playerIds) {
-    std::lock_guard lock(mutex_);
+    ReadLease r(*this);
     std::vector<StatRow> out;
-    Use s{prepare(
+    Use s{r.prepare(
         "SELECT player_id, value FROM statistics WHERE name = ?1 AND player_id IN (SELECT value FROM json_each(?2))")};
     s->bind(1, name).bind(2, nlohmann::json(playerIds).dump());
     while (s->step()) out.push_back({s->text(0), static_cast<std::int32_t>(s->integer(1))});
@@ -816,8 +872,8 @@ void SqliteStore::createIdentity(const SocialIdentity& identity) {
 }
 
 std::optional<SocialIdentity> SqliteStore::identityById(const std::string& id) {
-    std::lock_guard lock(mutex_);
-    Use s{prepare(
+    ReadLease r(*this);
+    Use s{r.prepare(
         "SELECT id, COALESCE(key_digest,''), first_name, last_name, email, picture_url FROM identities WHERE id = ?1")};
     s->bind(1, id);
     if (!s->step()) return std::nullopt;
@@ -825,8 +881,8 @@ std::optional<SocialIdentity> SqliteStore::identityById(const std::string& id) {
 }
 
 std::optional<SocialIdentity> SqliteStore::identityByKey(const std::string& keyDigest) {
-    std::lock_guard lock(mutex_);
-    Use s{prepare(
+    ReadLease r(*this);
+    Use s{r.prepare(
         "SELECT id, COALESCE(key_digest,''), first_name, last_name, email, picture_url FROM identities "
         "WHERE key_digest = ?1")};
     s->bind(1, keyDigest);
@@ -855,9 +911,9 @@ void SqliteStore::addFriendship(const std::string& a, const std::string& b) {
 }
 
 std::vector<std::string> SqliteStore::friendsOf(const std::string& identityId) {
-    std::lock_guard lock(mutex_);
+    ReadLease r(*this);
     std::vector<std::string> out;
-    Use s{prepare("SELECT b FROM friendships WHERE a = ?1 ORDER BY b")};
+    Use s{r.prepare("SELECT b FROM friendships WHERE a = ?1 ORDER BY b")};
     s->bind(1, identityId);
     while (s->step()) out.push_back(s->text(0));
     return out;
@@ -871,8 +927,8 @@ void SqliteStore::putSocialToken(const std::string& digest, const std::string& i
 }
 
 std::optional<std::string> SqliteStore::socialTokenIdentity(const std::string& digest, std::int64_t nowMs) {
-    std::lock_guard lock(mutex_);
-    Use s{prepare("SELECT identity_id FROM social_tokens WHERE digest = ?1 AND expires_ms > ?2")};
+    ReadLease r(*this);
+    Use s{r.prepare("SELECT identity_id FROM social_tokens WHERE digest = ?1 AND expires_ms > ?2")};
     s->bind(1, digest).bind(2, nowMs);
     if (!s->step()) return std::nullopt;
     return s->text(0);
@@ -917,9 +973,9 @@ void SqliteStore::addMail(const OutboxMail& m) {
 }
 
 std::vector<OutboxMail> SqliteStore::mails() {
-    std::lock_guard lock(mutex_);
+    ReadLease r(*this);
     std::vector<OutboxMail> out;
-    Use s{prepare("SELECT id, to_addr, from_addr, subject, body, created_ms FROM outbox ORDER BY id")};
+    Use s{r.prepare("SELECT id, to_addr, from_addr, subject, body, created_ms FROM outbox ORDER BY id")};
     while (s->step()) out.push_back({s->integer(0), s->text(1), s->text(2), s->text(3), s->text(4), s->integer(5)});
     return out;
 }
@@ -949,8 +1005,8 @@ std::optional<std::string> SqliteStore::takeRecoveryToken(const std::string& dig
 }
 
 std::optional<std::string> SqliteStore::titleData(const std::string& key) {
-    std::lock_guard lock(mutex_);
-    Use s{prepare("SELECT value FROM title_data WHERE key = ?1")};
+    ReadLease r(*this);
+    Use s{r.prepare("SELECT value FROM title_data WHERE key = ?1")};
     s->bind(1, key);
     if (!s->step()) return std::nullopt;
     return s->text(0);

@@ -117,6 +117,24 @@ private:
         }
     }
     void runWrite(const std::function<void()>& body);
+
+    struct Reader;
+    // A connection to read on for the scope: a free reader, or the main connection when
+    // there is none or the caller is inside a write.
+    class ReadLease {
+    public:
+        explicit ReadLease(SqliteStore& store);
+        ~ReadLease();
+        ReadLease(const ReadLease&) = delete;
+        ReadLease& operator=(const ReadLease&) = delete;
+        Statement& prepare(const char* sql);
+
+    private:
+        SqliteStore& store_;
+        Reader* reader_ = nullptr;
+        std::optional<std::lock_guard<std::recursive_mutex>> main_;
+    };
+    void openReaders(const std::string& path, std::size_t count);
     void writeBatch(const std::vector<PendingWrite*>& batch);
 
     Statement& prepare(const char* sql);
@@ -132,6 +150,7 @@ private:
     std::vector<PendingWrite*> pending_;
     bool writing_ = false;
     std::atomic<std::thread::id> batchThread_{};
+    std::vector<std::unique_ptr<Reader>> readers_;
     std::unordered_map<std::string, std::unique_ptr<Statement>> statements_;
 };
 

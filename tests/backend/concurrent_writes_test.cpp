@@ -1,5 +1,6 @@
 // Writes from many threads share commits: every acknowledged one is there, each exactly once,
-// and a write that is refused takes nothing of its own and nothing of its neighbours with it.
+// a write that is refused takes nothing of its own and nothing of its neighbours with it, and
+// reads see each write once it is acknowledged and never before.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -38,6 +39,9 @@ TEST(ConcurrentWrites, SharedCommitsKeepEveryWriteAndRollBackOnlyTheRefusedOne) 
                     u.set = {{"k" + std::to_string(i), "v" + std::to_string(i)}};
                     u.maxTotalBytes = 1 << 20;
                     EXPECT_EQ(store.updateData(id, u), DataUpdateResult::Ok);
+                    // An acknowledged write is what the next read sees, whichever connection reads.
+                    const auto back = store.readData(id, std::vector<std::string>{u.set[0].first});
+                    EXPECT_TRUE(back.size() == 1 && back[0].value == u.set[0].second) << id << " " << i;
                     EXPECT_TRUE(store.changeBalance(id, "CH", 1, INT32_MIN, INT32_MAX));
                 }
             });
@@ -51,7 +55,17 @@ TEST(ConcurrentWrites, SharedCommitsKeepEveryWriteAndRollBackOnlyTheRefusedOne) 
                 if (store.updateData("p" + std::to_string(kWriters), u) == DataUpdateResult::TooLarge) ++refused;
             }
         });
+        // Reads never see a write before its commit, nor one that was rolled back.
+        std::atomic<bool> stop{false};
+        std::atomic<int> dirty{0};
+        std::thread watcher([&] {
+            while (!stop)
+                if (!store.readData("p" + std::to_string(kWriters), std::nullopt).empty()) ++dirty;
+        });
         for (auto& th : threads) th.join();
+        stop = true;
+        watcher.join();
+        EXPECT_EQ(dirty.load(), 0);
         EXPECT_EQ(refused.load(), kEach);
     }
     SqliteStore reopened(db);
