@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <regex>
 
 #include "engine/format.hpp"
@@ -39,17 +41,22 @@ TEST(LoadingBar, StopsAtEachQuarterUntilTheNextBundleArrivesThenLoadsGameplay) {
     const float labelStart = label->object().localPosition.x;
     const float barWidth = eng::ui::worldRect(bar->object()).w / eng::ui::worldScale(bar->object());
     const float step = 100.0f / 30 / 2;  // one frame's worth of bar
+    // Bundles decode side by side, so two may land in one frame: the bar then stops at the
+    // later quarter only.
     for (float quarter : {25.0f, 50.0f, 75.0f}) {
-        ASSERT_TRUE(w.runUntil([&] { return w.bundles()->progressAdditions == quarter && !w.loading()->beginLoading; }))
+        if (w.bundles()->progressAdditions > quarter) continue;
+        ASSERT_TRUE(w.runUntil([&] { return w.bundles()->progressAdditions >= quarter && !w.loading()->beginLoading; }))
             << quarter;
+        if (w.bundles()->progressAdditions >= 100) break;
         const float stoppedAt = w.loading()->percentage;
-        EXPECT_FLOAT_EQ(stoppedAt, quarter);
+        EXPECT_FLOAT_EQ(stoppedAt, w.bundles()->progressAdditions);
+        EXPECT_EQ(std::fmod(stoppedAt, 25.0f), 0.0f);
         EXPECT_EQ(label->text, eng::formatF0(stoppedAt) + "%");
         // The label rides the end of the fill.
         EXPECT_NEAR(label->object().localPosition.x - labelStart, barWidth * bar->fillAmount, 0.5f);
         // Still waiting a while later, as long as the next bundle is not here.
         w.frames(10);
-        if (w.bundles()->progressAdditions == quarter) {
+        if (w.bundles()->progressAdditions == stoppedAt) {
             EXPECT_FLOAT_EQ(w.loading()->percentage, stoppedAt);
             EXPECT_FLOAT_EQ(bar->fillAmount * 100, stoppedAt);
         }
