@@ -3,6 +3,10 @@
 // server on a free port of 127.0.0.1 (and a socket in that folder), stopped and removed when
 // the program ends. Run as root, the server runs as the "postgres" user, which PostgreSQL
 // asks for; it also dies with the program, so a crashed test leaves no server behind.
+//
+// ctest runs every test case as a process of its own; so that they share one cluster, a
+// setup test starts one that outlives it (postgres_test_cluster start LINK), LINK in
+// FLIPSTEAD_TEST_POSTGRES points the test cases at its folder, and a cleanup test stops it.
 #include <fcntl.h>
 #include <grp.h>
 #include <netinet/in.h>
@@ -29,13 +33,22 @@ namespace serversupport {
 
 class PostgresCluster {
 public:
-    // The one cluster of this program, started on first use.
+    // The one cluster of this program, started on first use (or the one ctest started).
     static PostgresCluster& shared() {
-        static PostgresCluster cluster;
+        static PostgresCluster cluster = [] {
+            const char* dir = std::getenv("FLIPSTEAD_TEST_POSTGRES");
+            return dir && *dir && std::filesystem::exists(std::filesystem::path(dir) / "port")
+                       ? PostgresCluster(std::filesystem::path(dir))
+                       : PostgresCluster(Lifetime::ThisProcess);
+        }();
         return cluster;
     }
 
-    PostgresCluster() {
+    enum class Lifetime { ThisProcess, UntilStopped };
+
+    // Starts a cluster in a new temporary folder. UntilStopped leaves it running, its folder
+    // named by folder(), for stop().
+    explicit PostgresCluster(Lifetime lifetime) : owned_(lifetime == Lifetime::ThisProcess) {
         const std::filesystem::path bin = binaries();
         std::string pattern = (std::filesystem::temp_directory_path() / "fs-pg-XXXXXX").string();
         if (!mkdtemp(pattern.data())) throw std::runtime_error("postgres cluster: no temporary folder");
@@ -64,18 +77,34 @@ public:
             waitReady();
         }
         if (!started()) throw std::runtime_error("postgres cluster: the server did not start, see " + dir_.string());
+        std::ofstream(dir_ / "pid") << pid_;
+        std::ofstream(dir_ / "port") << port_;
+    }
+
+    // The running cluster in this folder, left running.
+    explicit PostgresCluster(const std::filesystem::path& dir) : dir_(dir), owned_(false) {
+        std::ifstream(dir / "port") >> port_;
     }
 
     ~PostgresCluster() {
-        if (pid_ > 0) {
-            kill(pid_, SIGINT);  // fast shutdown: ends the sessions still open
-            wait(pid_);
-        }
+        if (!owned_) return;
+        stopServer(pid_, dir_ / "data");
         std::error_code ignored;
         std::filesystem::remove_all(dir_, ignored);
     }
     PostgresCluster(const PostgresCluster&) = delete;
     PostgresCluster& operator=(const PostgresCluster&) = delete;
+
+    const std::filesystem::path& folder() const { return dir_; }
+
+    // Stops the cluster an UntilStopped one left in this folder and removes the folder.
+    static void stop(const std::filesystem::path& dir) {
+        pid_t pid = 0;
+        std::ifstream(dir / "pid") >> pid;
+        if (pid > 0) stopServer(pid, dir / "data");
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+    }
 
     int port() const { return port_; }
     std::string url(const std::string& database) const {
@@ -96,6 +125,15 @@ private:
     static constexpr const char* kUser = "flipstead";
 
     bool started() const { return pid_ > 0 && ready_; }
+
+    // Fast shutdown: ends the sessions still open.
+    static void stopServer(pid_t pid, const std::filesystem::path& data) {
+        if (pid <= 0 || kill(pid, SIGINT) != 0) return;
+        if (waitpid(pid, nullptr, 0) == pid) return;
+        // Not our child (started by another process): the server removes its pid file last.
+        for (int i = 0; i < 500 && std::filesystem::exists(data / "postmaster.pid"); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
 
     void admin(const std::string& sql) {
         pqxx::connection c(url("postgres"));
@@ -160,9 +198,15 @@ private:
         const pid_t pid = fork();
         if (pid == 0) {
             if (uid_ != 0 && (setgroups(0, nullptr) != 0 || setgid(gid_) != 0 || setuid(uid_) != 0)) _exit(126);
-            // After the change of user: a change of credentials clears the death signal.
-            prctl(PR_SET_PDEATHSIG, SIGQUIT);
-            if (getppid() != parent) _exit(125);
+            if (owned_) {
+                // After the change of user: a change of credentials clears the death signal.
+                prctl(PR_SET_PDEATHSIG, SIGQUIT);
+                if (getppid() != parent) _exit(125);
+            } else {
+                setsid();  // nothing ties it to the starter, which exits
+            }
+            const int devNull = open("/dev/null", O_RDONLY);
+            if (devNull >= 0) dup2(devNull, STDIN_FILENO);
             const int log = open(logPath.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
             if (log >= 0) {
                 dup2(log, STDOUT_FILENO);
@@ -186,6 +230,7 @@ private:
     pid_t pid_ = -1;
     int port_ = 0;
     bool ready_ = false;
+    bool owned_ = true;  // stopped and removed with this object
     std::atomic<int> databases_{0};
 };
 
