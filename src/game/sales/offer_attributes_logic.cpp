@@ -76,7 +76,13 @@ void OfferAttributesLogic::UpdateChangedValues(int32_t) {
     if (auto* oh = OpenHouseLogic::Instance()) oh->UpdateOfferHUD();
 }
 
-void OfferAttributesLogic::drawPrice() { svc::SetText(offerPriceText.get(), eng::formatN0(_realOfferPrice)); }
+void OfferAttributesLogic::drawPrice() {
+    // A tenant's offer reads as the rent it stands for.
+    PlayerRentHouseLogic* rentals = PlayerRentHouseLogic::Instance();
+    const bool forRent = rentals && rentals->IsThisHouseForRent(houseId);
+    svc::SetText(offerPriceText.get(),
+                 eng::formatN0(forRent ? PlayerRentHouseLogic::GetRentMoneyFromBasedValue(_realOfferPrice) : _realOfferPrice));
+}
 
 void OfferAttributesLogic::colourRequests() {
     eng::Text* labels[4] = {request1.get(), request2.get(), request3.get(), request4.get()};
@@ -137,11 +143,22 @@ void OfferAttributesLogic::AcceptOfferButton() {
 
     PlayerRentHouseLogic* rentals = PlayerRentHouseLogic::Instance();
     if (rentals && rentals->IsThisHouseForRent(houseId)) {
-        // A tenant pays no price: nothing is credited for a house listed for rent.
-        eng::Log::debug("This house is for rent");
+        acceptTenant(*rentals, openHouse);
         return;
     }
     acceptSale();
+}
+
+void OfferAttributesLogic::acceptTenant(PlayerRentHouseLogic& rentals, OpenHouseLogic* openHouse) {
+    // The buyer becomes the tenant at the rent the offer stands for; no price is paid.
+    eng::Log::debug("This house is for rent");
+    rentals.SetRentInfo(houseId, PlayerRentHouseLogic::GetRentMoneyFromBasedValue(_realOfferPrice));
+    if (openHouse) openHouse->ClearOffers(false);
+    eng::SetActiveSelf(objectIncomeProperty.get(), true);
+    auto* panel = CurrentActiveHouses::Instance();
+    if (HouseBaseValueHolder* r = panel ? panel->currentHouseBaseValueHolderScript.get() : nullptr)
+        r->startMainTimer = false;
+    Cleanup();
 }
 
 void OfferAttributesLogic::acceptSale() {

@@ -21,6 +21,7 @@ struct BackendError;
 namespace game {
 
 class OpenHouseLogic;
+class PlayerRentHouseLogic;
 class PortfolioLogic;
 
 class OfferAttributesLogic : public eng::Component {
@@ -84,6 +85,7 @@ public:
 
 private:
     void acceptSale();
+    void acceptTenant(PlayerRentHouseLogic& rentals, OpenHouseLogic* openHouse);
     PortfolioLogic* portfolio() const;
     void drawPrice();
     void colourRequests();

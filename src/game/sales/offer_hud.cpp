@@ -55,17 +55,20 @@ void OfferHUD::SwitchValues(std::string _houseId, std::string _buyerImageName, i
 }
 
 void OfferHUD::DelayedEnter() {
-    // A tenant's offer reads as the rent it stands for, which needs the rent rule of the
-    // rental clock; until it is there the banner stays out for houses listed for rent.
-    if (listedForRent(houseId)) return;
     if (buyerImage) buyerImage->sprite = buyerSpriteHolder;
-    if (offerPriceText) offerPriceText->text = PriceText(offerPrice);
+    if (offerPriceText) offerPriceText->text = listedForRent(houseId) ? RentPriceText(offerPrice) : PriceText(offerPrice);
     slide(object(), true);
 }
 
 std::string OfferHUD::PriceText(float price) {
     const float millions = price / 1000000.0f;
     return millions >= 1 ? eng::formatMillionsM(millions) : eng::formatN0(static_cast<int32_t>(price));
+}
+
+std::string OfferHUD::RentPriceText(float price) {
+    const float rentMillions = price / 1000000.0f * 0.0055f;
+    return rentMillions >= 1 ? eng::formatMillionsM(rentMillions)
+                             : eng::formatN0(PlayerRentHouseLogic::GetRentMoneyFromBasedValue(static_cast<int32_t>(price)));
 }
 
 void OfferHUD::CloseButton() { slide(object(), false); }

@@ -42,6 +42,8 @@ public:
     void DelayedEnter();
     // A sale price as the banner reads it: millions with one decimal and "M", else in full.
     static std::string PriceText(float price);
+    // A tenant's offer: the monthly rent it stands for.
+    static std::string RentPriceText(float price);
     // Slides the banner out (the tall-screen layout has its own pair of parameters).
     void CloseButton();
     // The accept button: the card whose offer is shown takes it.
