@@ -206,10 +206,6 @@ void IncomePropertyScreen::RearrangeUI() {
         if (eng::Object* o = row.get()) o->SetAsLastSibling();
 }
 
-bool IncomePropertyScreen::detailShows(const std::string& id) const {
-    return shown(houseRentDetail.get()) && houseRentDetail->HouseId() == id;
-}
-
 void IncomePropertyScreen::CheckTenantBrokeLease() {
     TenantBrokeLeaseLogic* notice = tenantBrokeLeaseLogic.get();
     if (shown(notice)) {

@@ -60,7 +60,6 @@ private:
     void fill(IncomePropertyScreen_HouseUI* ui, const std::string& id, HouseBaseValueHolder* house);
     void currentHouseStep(const std::string& id);
     void purposeResult(const std::string& id, const HouseObjectiveResult& result);
-    bool detailShows(const std::string& id) const;
 };
 
 // The rows' order: more money waiting first, then an eviction, then an ended lease, then the
