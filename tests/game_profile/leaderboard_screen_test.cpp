@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "engine/ui/image.hpp"
 #include "engine/ui/text.hpp"
 #include "game/profile/leaderboard_manager.hpp"
 #include "game/profile/leaderboard_row.hpp"
 #include "game_world.hpp"
+#include "platform/web/picture_store.hpp"
 
 namespace {
 
@@ -63,6 +65,9 @@ struct Screen {
         r->yellowSoldHousesText = w.createObject("YellowSold", o)->AddComponent<eng::Text>();
         r->totalProfitText = w.createObject("Profit", o)->AddComponent<eng::Text>();
         r->whiteBG = w.createObject("White", o);
+        r->avatar = w.createObject("Avatar", o)->AddComponent<eng::Image>();
+        r->flag = w.createObject("Flag", o)->AddComponent<eng::Image>();
+        r->defaultAvatar = eng::Picture("default_avatar");
         r->yellowBG = w.createObject("Yellow", o);
         return r;
     }
@@ -117,19 +122,88 @@ TEST(LeaderboardRows, ARowShowsTheBackendValuesAndHighlightsThePlayer) {
 }
 
 TEST(LeaderboardRows, APlayerOutsideTheTopHundredGetsThePinnedRow) {
-    for (const int32_t mine : {99, 100}) {
+    // The list holds the top of a board of 150; the player's own row says where they stand.
+    for (const int32_t mine : {2, 99, 100, 120}) {
         Screen s("board-pinned");
-        s.wallet().globalLeaderboardData = board(3, "Ann Lee", 9);
+        s.wallet().globalLeaderboardData = board(3, "Ann Lee", mine == 2 ? 2 : 9);
         s.wallet().currentPlayerGlobalLeaderboard = {row("Ann Lee", mine)};
         s.m->UnloadLeaderboard(true);
         const bool pinned = mine >= 100;
         EXPECT_EQ(s.m->widePersonalRank->object().activeSelf(), pinned) << mine;
         EXPECT_EQ(s.viewport->rect.size.y, pinned ? 897 : 1000);
+        EXPECT_EQ(s.m->entries[2]->yellowBG->activeSelf(), mine == 2);
         if (pinned) {
-            EXPECT_EQ(s.m->widePersonalRank->position, 101);
+            EXPECT_EQ(s.m->widePersonalRank->position, mine + 1);
             EXPECT_TRUE(s.m->widePersonalRank->isMe);
         }
     }
+}
+
+TEST(LeaderboardRows, RowsWithoutNameCountryOrAvatarShowDefaults) {
+    Screen s("board-defaults");
+    PlayerLeaderboardEntry bare;  // what a profile with nothing filled in reads as
+    bare.Position = 0;
+    PlayerLeaderboardEntry odd = row("Margaret Hill", 1, 10, 0, {"u$"});
+    s.wallet().globalLeaderboardData = {bare, odd};
+    s.m->UnloadLeaderboard(true);
+    LeaderboardEntry* first = s.m->entries[0].get();
+    EXPECT_EQ(first->nameText->text, "Unknown");
+    EXPECT_EQ(first->soldHousesText->text, "0");
+    EXPECT_EQ(first->flag->sprite.name, "Flags/unknown");
+    EXPECT_EQ(first->avatar->sprite.name, "default_avatar");
+    EXPECT_EQ(s.m->entries[1]->flag->sprite.name, "Flags/unknown");
+    EXPECT_EQ(LeaderboardEntry::FlagPath("NL"), "Flags/NL");
+}
+
+TEST(LeaderboardRows, AvatarsAreDownloadedAndTooSmallOrMissingOnesHidden) {
+    Screen s("board-avatars");
+    const auto dir = s.g.dir / "avatars";
+    std::filesystem::create_directories(dir);
+    gametest::writeFile(dir / "big.png", gametest::pngBytes(64, 64));
+    gametest::writeFile(dir / "small.png", gametest::pngBytes(40, 40));
+    auto withAvatar = [](PlayerLeaderboardEntry e, const std::string& url) {
+        e.Profile.AvatarUrl = url;
+        return e;
+    };
+    const std::string big = "file://" + (dir / "big.png").string();
+    s.wallet().globalLeaderboardData = {withAvatar(row("Margaret Hill", 0), big),
+                                        withAvatar(row("Bobby Tables", 1), "file://" + (dir / "small.png").string()),
+                                        withAvatar(row("Carol Jones", 2), "file://" + (dir / "none.png").string())};
+    s.m->UnloadLeaderboard(true);
+    s.w.frame(1.0 / 30);
+    eng::Image* shown = s.m->entries[0]->avatar.get();
+    EXPECT_TRUE(shown->object().activeSelf());
+    EXPECT_TRUE(shown->preserveAspect);
+    const plat::StoredPicture* drawn = plat::PictureStore::of(s.w).find(shown->sprite.name);
+    ASSERT_NE(drawn, nullptr);
+    EXPECT_EQ(drawn->width, 64);
+    EXPECT_FALSE(s.m->entries[1]->avatar->object().activeSelf());
+    EXPECT_FALSE(s.m->entries[2]->avatar->object().activeSelf());
+    EXPECT_TRUE(s.g.logged("Avatar URL:" + big));
+
+    // Refilled without an address, a row whose avatar was hidden shows the default again.
+    s.wallet().globalLeaderboardData = {row("Margaret Hill", 0), row("Bobby Tables", 1), row("Carol Jones", 2)};
+    s.m->UnloadLeaderboard(true);
+    s.w.frame(1.0 / 30);
+    EXPECT_TRUE(s.m->entries[1]->avatar->object().activeSelf());
+    EXPECT_EQ(s.m->entries[1]->avatar->sprite.name, "default_avatar");
+}
+
+TEST(LeaderboardRows, ThePlayersOwnRowShowsTheCachedProfilePicture) {
+    Screen s("board-photo");
+    std::filesystem::create_directories(s.g.dir / "data" / "Save");
+    gametest::writeFile(s.g.dir / "data" / "Save" / "FBME", gametest::pngBytes(50, 40));
+    ASSERT_TRUE(s.g.gateway->LoadTextureFromFile("FBME"));
+    s.wallet().globalLeaderboardData = {row("Margaret Hill", 0), row("Ann Lee", 1)};
+    s.wallet().currentPlayerGlobalLeaderboard = {row("Ann Lee", 1)};
+    s.m->UnloadLeaderboard(true);
+    EXPECT_EQ(s.m->entries[0]->avatar->sprite.name, "default_avatar");
+    const eng::Picture photo = s.m->entries[1]->avatar->sprite;
+    EXPECT_EQ(photo.name, "FBME");
+    // The picture must be one the renderer can find by that name.
+    const plat::StoredPicture* drawn = plat::PictureStore::of(s.w).find(photo.name);
+    ASSERT_NE(drawn, nullptr);
+    EXPECT_EQ(drawn->width, 50);
 }
 
 TEST(LeaderboardRows, AShortFriendsBoardShowsTheInvitation) {

@@ -1,10 +1,15 @@
 #include "game/profile/leaderboard_row.hpp"
 
+#include <cctype>
+
 #include "engine/format.hpp"
+#include "engine/log.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/text.hpp"
 #include "game/profile/leaderboard_manager.hpp"
+#include "game/profile/picture_file.hpp"
 #include "game/profile/playfab_manager.hpp"
+#include "platform/web/picture_store.hpp"
 
 namespace game {
 namespace {
@@ -19,7 +24,17 @@ std::string trimmed(const std::string& s) {
     return s.substr(first, s.find_last_not_of(" \t\r\n") - first + 1);
 }
 
+bool isCountryCode(const std::string& c) {
+    return c.size() == 2 && std::isupper(static_cast<unsigned char>(c[0])) &&
+           std::isupper(static_cast<unsigned char>(c[1]));
+}
+
 }  // namespace
+
+std::string LeaderboardEntry::FlagPath(const std::string& countryCode) {
+    // Players with no known country get the neutral globe rather than a blank.
+    return "Flags/" + (isCountryCode(countryCode) ? countryCode : std::string("unknown"));
+}
 
 std::string LeaderboardEntry::ShownName(const std::string& name, bool friendsBoard) {
     if (name.size() <= 5) return "Unknown";
@@ -60,7 +75,7 @@ void LeaderboardEntry::FillValues(std::string _name, int32_t _position, float _s
             eng::SetActiveSelf(whiteBG.get(), false);
         }
     }
-    if (flag) flag->sprite = eng::Picture("Flags/" + countryCode);
+    if (flag) flag->sprite = eng::Picture(FlagPath(countryCode));
     if (object().activeInHierarchy()) showAvatar();
 }
 
@@ -81,10 +96,29 @@ void LeaderboardEntry::OnEnable() { showAvatar(); }
 
 void LeaderboardEntry::showAvatar() {
     if (!avatar) return;
-    // Pictures by address need a download the game cannot make yet; those rows keep the
-    // default picture.
+    if (avatarURL.size() > 5) {
+        eng::Log::debug("Avatar URL:" + avatarURL);
+        eng::Ref<LeaderboardEntry> self(this);
+        const std::string url = avatarURL;
+        FetchPicture(world(), url, [self, url](bool ok, PngPicture picture) {
+            // A row refilled before its picture arrived belongs to someone else by now.
+            if (!self || !self->avatar || self->avatarURL != url) return;
+            eng::Image& shown = *self->avatar;
+            if (!ok || picture.width <= kSmallestAvatarWidth) {
+                eng::SetActiveSelf(&shown.object(), false);
+                return;
+            }
+            shown.sprite = plat::PictureStore::of(self->world())
+                               .add("avatar:" + url, plat::StoredPicture{std::move(picture.bytes), picture.width,
+                                                                          picture.height});
+            shown.preserveAspect = true;
+            eng::SetActiveSelf(&shown.object(), true);
+        });
+        return;
+    }
+    eng::SetActiveSelf(&avatar->object(), true);
     const PlayfabManager* gateway = PlayfabManager::Instance();
-    if (avatarURL.size() <= 5 && isMe && gateway && gateway->_profilePic) avatar->sprite = gateway->_profilePic;
+    if (isMe && gateway && gateway->_profilePic) avatar->sprite = gateway->_profilePic;
     else avatar->sprite = defaultAvatar;
 }
 

@@ -34,6 +34,10 @@ public:
     // The name as a row shows it: "Unknown" for five characters or fewer; on the global board
     // a first name and an initial; never more than 13 characters once past 14.
     static std::string ShownName(const std::string& name, bool friendsBoard);
+    // The flag picture of a two-letter country code, the neutral one for anything else.
+    static std::string FlagPath(const std::string& countryCode);
+    // Downloaded avatars this narrow or narrower are placeholders, not photos.
+    static constexpr int kSmallestAvatarWidth = 40;
 
     void OnEnable() override;
     void FillValues(std::string _name, int32_t _position, float _soldHouses, std::string _avatarURL,

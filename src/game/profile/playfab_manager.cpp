@@ -14,6 +14,7 @@
 #include "game/profile/player_data_warehouse.hpp"
 #include "platform/secure_store/secure_store.hpp"
 #include "platform/backend/backend_client.hpp"
+#include "platform/web/picture_store.hpp"
 
 namespace game {
 namespace {
@@ -289,9 +290,15 @@ bool PlayfabManager::LoadTextureFromFile(const std::string& filename) {
     std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     PngPicture picture;
     if (!ReadPngHeader(bytes, picture)) return false;
-    profilePicture = std::move(picture);
-    _profilePic = eng::Picture(kProfilePictureFile);
+    holdProfilePicture(std::move(picture));
     return true;
+}
+
+void PlayfabManager::holdProfilePicture(PngPicture picture) {
+    profilePicture = std::move(picture);
+    // Registered under its name so every image showing _profilePic draws it.
+    _profilePic = plat::PictureStore::of(world()).add(
+        kProfilePictureFile, plat::StoredPicture{profilePicture.bytes, profilePicture.width, profilePicture.height});
 }
 
 // ---- social-network sign-in ----
@@ -404,8 +411,7 @@ void PlayfabManager::sendPictureQuery(int round) {
                 me._AvatarURL = d["data"]["url"].get<std::string>();
                 FetchPicture(me.world(), me._AvatarURL, [self](bool ok, PngPicture picture) {
                     if (!self || !ok) return;  // a failed download keeps the old picture
-                    self->profilePicture = std::move(picture);
-                    self->_profilePic = eng::Picture(kProfilePictureFile);
+                    self->holdProfilePicture(std::move(picture));
                     self->SaveTextureToFile(self->profilePicture, kProfilePictureFile);
                 });
             }

@@ -108,7 +108,7 @@ public:
     void GetAssetBundleURL(const std::string& _Key, OnSuccess onSuccess, OnError onError);
     // Data folder + "/Save/" + filename, folder made when missing, file replaced.
     bool SaveTextureToFile(const PngPicture& texture, const std::string& filename);
-    // Reads data folder + "/Save/" + filename into _profilePic; false (nothing changed) when
+    // Reads data folder + "/Save/" + filename into _profilePic (drawable at once); false (nothing changed) when
     // the file is missing or not a PNG.
     bool LoadTextureFromFile(const std::string& filename);
 
@@ -139,6 +139,8 @@ private:
     plat::SecureStore* secureStore() const;
     void startPush();
     eng::Json leaderboardRequest(const std::string& statistic, bool fromTop, bool friends) const;
+    // Keeps the picture and makes _profilePic name it in the world's pictures.
+    void holdProfilePicture(PngPicture picture);
 
     void OnFacebookLogin(int round, const plat::SocialLoginResult& result);
     void sendNameQuery(int round, const std::string& path);
