@@ -231,7 +231,7 @@ SqliteStore::SqliteStore(const std::string& path) {
         sqlite3_close(db_);
         throw;
     }
-    openReaders(path, 4);
+    openReaders(path, 8);
 }
 
 

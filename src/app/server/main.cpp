@@ -27,6 +27,7 @@ struct Options {
     std::string dataDir;
     std::string database;
     int threads = 4;
+    int callThreads = 32;
     std::size_t maxBodyBytes = 1024 * 1024;
     int requestTimeoutMs = 10'000;
     int idleTimeoutMs = 60'000;
@@ -129,6 +130,7 @@ int serve(const Options& o) {
     http.address = o.address;
     http.port = static_cast<std::uint16_t>(o.port);
     http.threads = o.threads;
+    http.callThreads = o.callThreads;
     http.maxBodyBytes = o.maxBodyBytes;
     http.requestTimeout = std::chrono::milliseconds(o.requestTimeoutMs);
     http.idleTimeout = std::chrono::milliseconds(o.idleTimeoutMs);
@@ -169,7 +171,11 @@ int main(int argc, char** argv) {
         ->required();
     app.add_option("--database", o.database, "The store: sqlite:PATH or postgresql://USER@HOST:PORT/DATABASE (default: backend.sqlite in the data folder)")
         ->envname("FLIPSTEAD_DATABASE");
-    app.add_option("--threads", o.threads, "Threads serving requests")
+    app.add_option("--call-threads", o.callThreads, "Threads running service calls (they may wait for storage)")
+        ->envname("FLIPSTEAD_CALL_THREADS")
+        ->check(CLI::Range(1, 1024))
+        ->capture_default_str();
+    app.add_option("--threads", o.threads, "Threads reading requests and writing replies")
         ->envname("FLIPSTEAD_THREADS")
         ->check(CLI::Range(1, 256))
         ->capture_default_str();

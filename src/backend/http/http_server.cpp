@@ -8,7 +8,9 @@
 
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/asio/strand.hpp>
+#include <boost/asio/thread_pool.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
@@ -44,9 +46,13 @@ std::string accessLine(const std::string& peer, std::string_view method, std::st
 }
 
 struct Shared {
+    Shared(Service& s, HttpServerOptions o, AccessLog l)
+        : service(s), options(std::move(o)), log(std::move(l)),
+          calls(static_cast<std::size_t>(std::max(1, options.callThreads))) {}
     Service& service;
     HttpServerOptions options;
     AccessLog log;
+    asio::thread_pool calls;
 };
 
 class Session : public std::enable_shared_from_this<Session> {
@@ -104,11 +110,20 @@ private:
             }
         }
         const auto ticket = req[beast::string_view(kSessionTicketHeader.data(), kSessionTicketHeader.size())];
-        HttpRequestView view{sv(req.method_string()), sv(req.target()), sv(ticket), req.body(), peer};
-        // The call blocks this pool thread on storage; other connections go on on the others.
-        HttpReply reply = routeHttpRequest(shared_->service, view);
-        send(std::move(reply), req.keep_alive(), req.version(), std::string(sv(req.method_string())),
-             std::string(sv(req.target())), bytes, started);
+        // The request stays in the parser until its reply is sent: the view may point into it.
+        HttpRequestView view{sv(req.method_string()), sv(req.target()), sv(ticket), req.body(), std::move(peer)};
+        // A call may wait on storage (a shared commit): it runs on the call threads, so the
+        // network threads go on reading and writing other connections meanwhile.
+        asio::post(shared_->calls, [self = shared_from_this(), view = std::move(view), keepAlive = req.keep_alive(),
+                                    version = req.version(), bytes, started]() mutable {
+            HttpReply reply = routeHttpRequest(self->shared_->service, view);
+            std::string method(view.method), target(view.target);
+            asio::post(self->stream_.get_executor(), [self, reply = std::move(reply), keepAlive, version,
+                                                      method = std::move(method), target = std::move(target), bytes,
+                                                      started]() mutable {
+                self->send(std::move(reply), keepAlive, version, std::move(method), std::move(target), bytes, started);
+            });
+        });
     }
 
     void send(HttpReply reply, bool keepAlive, unsigned version, std::string method, std::string target,
@@ -151,7 +166,7 @@ private:
 
 struct HttpServer::Impl {
     Impl(Service& service, HttpServerOptions options, AccessLog log)
-        : shared(std::make_shared<Shared>(Shared{service, std::move(options), std::move(log)})),
+        : shared(std::make_shared<Shared>(service, std::move(options), std::move(log))),
           io(std::max(1, shared->options.threads)),
           acceptor(asio::make_strand(io)) {}
 
@@ -216,6 +231,8 @@ void HttpServer::stop() {
     for (auto& t : impl_->threads)
         if (t.joinable()) t.join();
     impl_->threads.clear();
+    impl_->shared->calls.stop();
+    impl_->shared->calls.join();
 }
 
 std::uint16_t HttpServer::port() const { return impl_->port; }

@@ -15,7 +15,8 @@ namespace backend {
 struct HttpServerOptions {
     std::string address = "127.0.0.1";
     std::uint16_t port = 0;  // 0 picks a free port; see HttpServer::port()
-    int threads = 4;
+    int threads = 4;       // network: reading requests, writing replies
+    int callThreads = 32;  // service calls, which may wait for storage
     std::size_t maxHeaderBytes = 16 * 1024;
     std::size_t maxBodyBytes = 1024 * 1024;
     // A request must arrive whole within this, and an idle keep-alive connection is closed after it.
