@@ -342,8 +342,10 @@ std::string HouseBaseValueHolder::ToStoredText() const { return ToStoredJson().d
 
 bool HouseBaseValueHolder::OverwriteFromStoredText(std::string_view text, std::string* error) {
     const std::optional<eng::Json> stored = eng::parseObject(text, error);
-    if (!stored) return false;
-    const eng::Json& j = *stored;
+    return stored && OverwriteFromStoredJson(*stored, error);
+}
+
+bool HouseBaseValueHolder::OverwriteFromStoredJson(const eng::Json& j, std::string* error) {
     // Read into a scratch record first: a member of the wrong kind must not leave this one
     // half overwritten.
     const eng::TypeInfo& type = eng::typeInfo<HouseBaseValueHolder>();

@@ -136,6 +136,8 @@ public:
     // that is not valid JSON, not an object, or has a member of the wrong kind changes
     // nothing and answers false with the reason.
     bool OverwriteFromStoredText(std::string_view text, std::string* error = nullptr);
+    // The same from an entry already parsed (the start-up restore parses them off the main thread).
+    bool OverwriteFromStoredJson(const eng::Json& stored, std::string* error = nullptr);
 
     // Time the app was closed, counted once at restore: every spec timer loses `elapsed`
     // (floored at 0); the deadline is gone if `elapsed` exceeds `deadlineLength`.

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <memory>
+#include <thread>
 #include <utility>
 
 #include "backend/utc_time.hpp"
@@ -234,17 +235,47 @@ std::optional<GameController::StoredHouse> GameController::takeStoredHouse(const
     return StoredHouse{eng::Ref<HouseBaseValueHolder>(record), key, std::move(value), utcSeconds(lastUpdated)};
 }
 
+std::vector<std::future<void>> GameController::parseStoredHouses(std::vector<StoredHouse>& houses) {
+    auto parse = [&houses](size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i) houses[i].parsed = eng::parseObject(houses[i].value, &houses[i].parseError);
+    };
+    std::vector<std::future<void>> parts;
+    // Below this many a thread costs more than the parsing it takes over.
+    constexpr size_t kHousesPerThread = 64;
+    const size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const size_t threads = std::min<size_t>({houses.size() / kHousesPerThread, cores, 8});
+    if (threads < 2) {
+        parse(0, houses.size());
+        return parts;
+    }
+    for (size_t t = 0; t < threads; ++t)
+        parts.push_back(std::async(std::launch::async, parse, houses.size() * t / threads,
+                                   houses.size() * (t + 1) / threads));
+    return parts;
+}
+
 void GameController::restoreHouses(std::vector<StoredHouse> houses) {
     PlayfabManager* gateway = PlayfabManager::Instance();
     if (!gateway) return;
     eng::Ref<GameController> self(this);
-    auto pending = std::make_shared<std::vector<StoredHouse>>(std::move(houses));
+    // The records are parsed while the server time is on its way.
+    struct Pending {
+        std::vector<StoredHouse> houses;
+        std::vector<std::future<void>> parsing;  // after the houses: it is waited for before they go
+        std::vector<StoredHouse>& parsed() {
+            for (auto& part : parsing) part.wait();
+            return houses;
+        }
+    };
+    auto pending = std::make_shared<Pending>();
+    pending->houses = std::move(houses);
+    pending->parsing = parseStoredHouses(pending->houses);
     gateway->GetServerTime(
         [self, pending](const eng::Json& reply) {
             if (!self) return;
             const double serverTime = utcSeconds(textMember(reply, "Time"));
             bool joined = false;
-            for (StoredHouse& house : *pending) {
+            for (StoredHouse& house : pending->parsed()) {
                 eng::Log::debug("GetServerTimeSuccess");
                 joined = self->restoreWithServerTime(house, serverTime) || joined;
             }
@@ -252,7 +283,7 @@ void GameController::restoreHouses(std::vector<StoredHouse> houses) {
             if (joined) self->MoveToLastHouse();
         },
         [self, pending](const plat::BackendError& e) {
-            for (StoredHouse& house : *pending) {
+            for (StoredHouse& house : pending->parsed()) {
                 eng::Log::error("GetServerTimeFailed error: " + PlayfabManager::ErrorText(e));
                 if (self) self->giveBackHouseBase(house.target.get());
             }
@@ -274,8 +305,8 @@ bool GameController::restoreWithServerTime(StoredHouse& house, double serverTime
     const std::string& key = house.key;
     // A record without a readable save time counts as saved just now.
     const double elapsed = std::isnan(serverTime) || std::isnan(house.savedAt) ? 0.0 : serverTime - house.savedAt;
-    std::string error;
-    if (!record->OverwriteFromStoredText(house.value, &error)) {
+    std::string error = house.parseError;
+    if (!house.parsed || !record->OverwriteFromStoredJson(*house.parsed, &error)) {
         eng::Log::error("House record " + key + " could not be read: " + error);
         giveBackHouseBase(record);
         return false;

@@ -5,6 +5,7 @@
 // rating prompt and spends small amounts of cash or gems for other screens.
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <optional>
 #include <string>
 #include <vector>
@@ -245,7 +246,12 @@ private:
         std::string key;
         std::string value;
         double savedAt = 0;
+        std::optional<eng::Json> parsed;  // the value read, or none and why in parseError
+        std::string parseError;
     };
+    // Parses every house's value, on worker threads when there are many; done when the
+    // futures are.
+    static std::vector<std::future<void>> parseStoredHouses(std::vector<StoredHouse>& houses);
     void giveBackHouseBase(HouseBaseValueHolder* record);
     std::optional<StoredHouse> takeStoredHouse(const std::string& key, std::string value,
                                                const std::string& lastUpdated);
