@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "engine/anim/animator.hpp"
 #include "engine/format.hpp"
 #include "engine/audio/audio_device.hpp"
@@ -337,6 +339,41 @@ TEST(GameController, StoredHousesAreRestoredTogetherWithOneMoveAndNoSaves) {
     EXPECT_EQ(s.panel->currentHouseBaseValueHolderScript->houseID, "hr5c2_123452");
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(s.panel->activeHouses[static_cast<size_t>(i)]->GetComponent<eng::Image>()->enabled(), i == 2) << i;
+}
+
+// Enough houses for the records to be parsed on several threads: each still lands on its own
+// object in key order, and a broken one among them is left out with its reason.
+TEST(GameController, ManyStoredHousesAreRestoredInKeyOrderAndABrokenOneIsLeftOut) {
+    GameWorld g("gc-many");
+    g.signInByDevice();
+    constexpr int kHouses = 150, kBroken = 77;
+    std::map<std::string, int32_t> valueByKey;  // the houses that restore, in key order
+    plat::Json batch = plat::Json::object();
+    for (int i = 0; i < kHouses; ++i) {
+        eng::Object* o = g.world.createObject("Source");
+        auto* src = o->AddComponent<game::HouseBaseValueHolder>();
+        src->isTemplate = false;
+        src->houseID = "hg5c2_" + std::to_string(100000 + i);
+        src->houseIndex = i;
+        src->valueNumber = 1000 + i;
+        batch[src->StorageKey()] = i == kBroken ? std::string("{\"mainTimer\": ") : src->ToStoredText();
+        if (i != kBroken) valueByKey[src->StorageKey()] = src->valueNumber;
+        g.world.Destroy(o);
+        if (batch.size() == 15 || i + 1 == kHouses) {
+            g.ask("UpdateUserData", {{"data", batch}});
+            batch = plat::Json::object();
+        }
+    }
+    Scene s(g);
+    s.start();
+    ASSERT_TRUE(g.runUntil([&] { return s.panel->activeHouses.size() == valueByKey.size(); }));
+    size_t i = 0;
+    for (const auto& [key, value] : valueByKey) {
+        auto* record = s.panel->activeHouses[i++]->GetComponent<game::HouseBaseValueHolder>();
+        ASSERT_EQ(record->StorageKey(), key);
+        EXPECT_EQ(record->valueNumber, value) << key;
+    }
+    EXPECT_TRUE(eng::Log::mentions("House record hg5c2_100077i77 could not be read", eng::LogLevel::Error));
 }
 
 TEST(GameController, ABrokePlayerGetsTheCheapestNormalHouseAsADistressSale) {
