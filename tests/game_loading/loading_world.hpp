@@ -299,6 +299,9 @@ struct LoadingWorld {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         for (double t = 0; !done(); t += 1.0 / 30) {
             if (t > maxGameSeconds || std::chrono::steady_clock::now() > deadline) return false;
+            // As the game's driven runs do: bundles decoding on the cache's threads land in the
+            // frame they would at 30 frames a second, not later because the frames race ahead.
+            world.awaitOutstandingWork(1.0 / 30);
             world.frame(1.0 / 30);
             std::this_thread::sleep_for(std::chrono::microseconds(100));
         }
