@@ -91,6 +91,39 @@ CREATE TABLE outbox (
 CREATE TABLE recovery_tokens (digest TEXT PRIMARY KEY, player_id TEXT NOT NULL, expires_ms BIGINT NOT NULL);
 CREATE TABLE title_data (key TEXT PRIMARY KEY, value TEXT NOT NULL);
 )SQL",
+    // How many players hold each value of a board, and each range of 65536 values, kept by a
+    // trigger: a rank then sums a few counts instead of counting every better row.
+    R"SQL(
+CREATE TABLE statistic_values (
+  name TEXT COLLATE "C" NOT NULL, value BIGINT NOT NULL, n BIGINT NOT NULL, PRIMARY KEY (name, value)
+);
+CREATE TABLE statistic_ranges (
+  name TEXT COLLATE "C" NOT NULL, range BIGINT NOT NULL, n BIGINT NOT NULL, PRIMARY KEY (name, range)
+);
+CREATE FUNCTION statistic_count_add(board TEXT, v BIGINT, delta BIGINT) RETURNS void LANGUAGE sql AS $$
+  INSERT INTO statistic_ranges (name, range, n) VALUES (board, v >> 16, delta)
+    ON CONFLICT (name, range) DO UPDATE SET n = statistic_ranges.n + EXCLUDED.n;
+  INSERT INTO statistic_values (name, value, n) VALUES (board, v, delta)
+    ON CONFLICT (name, value) DO UPDATE SET n = statistic_values.n + EXCLUDED.n;
+$$;
+CREATE FUNCTION statistic_counts_track() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+  IF TG_OP = 'UPDATE' AND OLD.name = NEW.name AND OLD.value = NEW.value THEN RETURN NULL; END IF;
+  -- The lower value first, so that two moves between the same counts lock them in one order.
+  IF TG_OP = 'UPDATE' AND (NEW.name, NEW.value) < (OLD.name, OLD.value) THEN
+    PERFORM statistic_count_add(NEW.name, NEW.value, 1);
+    PERFORM statistic_count_add(OLD.name, OLD.value, -1);
+    RETURN NULL;
+  END IF;
+  IF TG_OP IN ('DELETE', 'UPDATE') THEN PERFORM statistic_count_add(OLD.name, OLD.value, -1); END IF;
+  IF TG_OP IN ('INSERT', 'UPDATE') THEN PERFORM statistic_count_add(NEW.name, NEW.value, 1); END IF;
+  RETURN NULL;
+END $$;
+CREATE TRIGGER statistic_counts_track AFTER INSERT OR UPDATE OR DELETE ON statistics
+  FOR EACH ROW EXECUTE FUNCTION statistic_counts_track();
+INSERT INTO statistic_values (name, value, n) SELECT name, value, count(*) FROM statistics GROUP BY name, value;
+INSERT INTO statistic_ranges (name, range, n) SELECT name, value >> 16, count(*) FROM statistics GROUP BY 1, 2;
+)SQL",
 };
 constexpr int kSchemaVersion = static_cast<int>(std::size(kSchemaSteps));
 
@@ -167,11 +200,14 @@ const std::pair<const char*, const char*> kStatements[] = {
      "SELECT player_id, name, value FROM statistics WHERE player_id = ANY($1::text[]) ORDER BY player_id, name"},
     {"board_top",
      "SELECT player_id, value FROM statistics WHERE name = $1 ORDER BY value DESC, player_id ASC LIMIT $2 OFFSET $3"},
-    {"board_size", "SELECT count(*) FROM statistics WHERE name = $1"},
-    // One statement, so the value and the position come from one snapshot. Two range counts
-    // on the rank index; one OR-ed condition would scan the whole board.
+    {"board_size", "SELECT COALESCE(SUM(n), 0)::bigint FROM statistic_ranges WHERE name = $1"},
+    // One statement, so the value and the position come from one snapshot: the players in
+    // better ranges, then at better values of the player's range, then ties before it.
     {"board_rank",
-     "SELECT s.value, (SELECT count(*) FROM statistics WHERE name = $1 AND value > s.value) + "
+     "SELECT s.value, "
+     "(SELECT COALESCE(SUM(n), 0) FROM statistic_ranges WHERE name = $1 AND range > s.value >> 16)::bigint + "
+     "(SELECT COALESCE(SUM(n), 0) FROM statistic_values WHERE name = $1 AND value > s.value "
+     " AND value < ((s.value >> 16) + 1) << 16)::bigint + "
      "(SELECT count(*) FROM statistics WHERE name = $1 AND value = s.value AND player_id < s.player_id) "
      "FROM statistics s WHERE s.name = $1 AND s.player_id = $2"},
     {"board_above",

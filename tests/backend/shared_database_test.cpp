@@ -83,6 +83,25 @@ TEST(SharedDatabase, ServersStartingTogetherOnANewDatabaseAllOpenIt) {
     EXPECT_EQ(opened.load(), 4);
 }
 
+// A database of the first schema gets the board counts of the rows it already has.
+TEST(SharedDatabase, AnOlderDatabaseGetsItsBoardCountsOnOpening) {
+    PostgresDatabase db;
+    { PostgresStore store(db.url(), 1); }
+    {
+        pqxx::connection c(db.url());
+        pqxx::nontransaction(c).exec(
+            "DROP TRIGGER statistic_counts_track ON statistics; DROP FUNCTION statistic_counts_track(); "
+            "DROP FUNCTION statistic_count_add(TEXT, BIGINT, BIGINT); DROP TABLE statistic_values, statistic_ranges; "
+            "UPDATE schema_version SET version = 1; "
+            "INSERT INTO statistics VALUES ('a', 'Profit', 70000, 0), ('b', 'Profit', 5, 0), ('c', 'Profit', 5, 0)");
+    }
+    PostgresStore store(db.url(), 1);
+    EXPECT_EQ(store.leaderboardSize("Profit"), 3);
+    EXPECT_EQ(store.rankOf("Profit", "c"), std::make_pair(std::int64_t{2}, std::int32_t{5}));
+    ASSERT_TRUE(store.updateStatistic("b", "Profit", 80000, Aggregation::Last, 1));
+    EXPECT_EQ(store.rankOf("Profit", "a"), std::make_pair(std::int64_t{1}, std::int32_t{70000}));
+}
+
 // An older server must not write to a database whose schema a newer one has moved on.
 TEST(SharedDatabase, ASchemaNewerThanTheServerIsRefused) {
     {
