@@ -120,8 +120,8 @@ private:
     // A new lease from now: times, the first two months' rent, and past due or emergencies.
     void setUpLease(RentHouse& r);
     // Reports the next emergency still possible in this lease, if any.
-    void procEmergency(RentHouse& r);
-    void changeValue(RentHouse& r);
+    void procEmergency(RentHouse& r, const HouseBaseValueHolder* house);
+    void changeValue(RentHouse& r, HouseBaseValueHolder* house);
 };
 
 }  // namespace game

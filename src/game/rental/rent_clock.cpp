@@ -2,6 +2,8 @@
 // moving every lease through its months, emergencies, past due, end and value changes.
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <unordered_map>
 
 #include "engine/log.hpp"
 #include "engine/random.hpp"
@@ -39,7 +41,7 @@ int32_t PlayerRentHouseLogic::GetTimeToProcEmergencyEvent() {
     return t;
 }
 
-void PlayerRentHouseLogic::procEmergency(RentHouse& r) {
+void PlayerRentHouseLogic::procEmergency(RentHouse& r, const HouseBaseValueHolder* house) {
     if (r.emergencyEvents.empty()) {
         r.emergencyEvt = RentHouseEvent::NONE;
         return;
@@ -53,14 +55,13 @@ void PlayerRentHouseLogic::procEmergency(RentHouse& r) {
     float f = 0;
     if (auto it = emergencyEventDict.find(event); it != emergencyEventDict.end())
         f = eng::Random::Range(it->second.minPercentageLoss, it->second.maxPercentageLoss);
-    const HouseBaseValueHolder* house = GetHouseBaseValueHolder(r.houseId);
     const float space = static_cast<float>(house ? house->space : 0);
     r.emergencyCost = static_cast<int32_t>(std::trunc(space * 0.2f * f));
 }
 
-void PlayerRentHouseLogic::changeValue(RentHouse& r) {
+void PlayerRentHouseLogic::changeValue(RentHouse& r, HouseBaseValueHolder* house) {
     r.valueChange = RentHouseValueChange::EQUAL;
-    if (HouseBaseValueHolder* house = GetHouseBaseValueHolder(r.houseId)) {
+    if (house) {
         const int32_t c = eng::Random::Range(0, 100);
         int32_t delta = 0;
         if (chanceToIncreaseValue > static_cast<float>(c)) {
@@ -92,6 +93,16 @@ void PlayerRentHouseLogic::UpdateAllCurrentData() {
     const int64_t now = time;
     const int64_t M = monthInSeconds;
     bool dirty = false;
+    // The houses by id, gathered once a step and only when a record needs its house.
+    std::optional<std::unordered_map<std::string, HouseBaseValueHolder*>> houses;
+    auto houseOf = [&](const std::string& id) -> HouseBaseValueHolder* {
+        if (!houses) {
+            houses.emplace();
+            for (HouseBaseValueHolder* h : liveHouses()) houses->emplace(h->houseID, h);
+        }
+        auto it = houses->find(id);
+        return it == houses->end() ? nullptr : it->second;
+    };
     for (RentHouse& r : RentHouses) {
         switch (r.status) {
             case RentHouseStatus::IS_RENTED:
@@ -112,7 +123,7 @@ void PlayerRentHouseLogic::UpdateAllCurrentData() {
                 if (r.emergencyEvt == RentHouseEvent::NONE && r.rent_nextEventTime == 0 && !r.emergencyEvents.empty())
                     r.rent_nextEventTime = now + GetTimeToProcEmergencyEvent();
                 if (r.rent_nextEventTime >= 1 && now >= r.rent_nextEventTime) {
-                    procEmergency(r);
+                    procEmergency(r, houseOf(r.houseId));
                     r.rent_nextEventTime = 0;
                     dirty = true;
                 }
@@ -149,7 +160,7 @@ void PlayerRentHouseLogic::UpdateAllCurrentData() {
                 break;
         }
         if (now >= r.rent_nextValueChangeTime) {
-            changeValue(r);
+            changeValue(r, houseOf(r.houseId));
             dirty = true;
         }
     }
