@@ -160,6 +160,7 @@ TEST(RentalClock, ARestoreAfterMonthsAwayPlaysEveryBoundaryInOrder) {
     w.addRental("b");  // free: its value changes at the first step
     RentHouse& r = w.rentals->RentHouses[0];
     w.g.random.script({0, 12.0, 30, 5.0});
+    w.rentals->timeInterval = 1;
     // Closed at kNow; the server says 6,000 s have passed.
     w.rentals->UpdateTime(PlayerRentHouseLogic::DateTime(std::chrono::seconds(kNow + 5999)));
     EXPECT_EQ(w.rentals->time, kNow + 5999);
@@ -351,6 +352,7 @@ TEST(RentalReadouts, MonthProgressAndExpectedIncome) {
 TEST(RentalClock, TheStepRunsOncePerIntervalOnWholeSecondsAndSavesOnlyOnChange) {
     ClockWorld w("clock-step");
     w.lease("a");
+    w.rentals->timeInterval = 1;
     w.rentals->UpdateTime(PlayerRentHouseLogic::DateTime(std::chrono::milliseconds(kNow * 1000 + 999)));
     EXPECT_EQ(w.rentals->time, kNow);  // the fraction dropped
     w.g.settle();

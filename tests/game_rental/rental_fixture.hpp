@@ -29,7 +29,7 @@ struct RentalWorld {
         rentals->fixEmergencyTime = 200;
         rentals->monthToFixEmergency = 2;
         rentals->chanceToPastDue = 15;
-        rentals->timeInterval = 1;
+        rentals->timeInterval = 1e9f;  // steps only where a test makes them; frames alone take none
         rentals->chanceToIncreaseValue = 60;
         rentals->minMonthToProcEmergencyEvent = 2;
         rentals->maxMonthToProcEmergencyEvent = 6;
