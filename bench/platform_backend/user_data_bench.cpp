@@ -1,6 +1,8 @@
 // Reading a player's data (23 rows, twenty of them house records) through the embedded
 // backend, from the call to the game's reply on the main thread, against a plain SQLite select
-// of the same rows on the same file. The ratio of the two is the figure to watch.
+// of the same rows on the same file. The ratio of the two is the figure to watch; service_us,
+// store_us, session_us and stamps_us break the read down (the service's answer, the store's
+// rows, the session check, the update stamps).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
