@@ -4,13 +4,15 @@
 // that only does the unavoidable work: read the same rows from SQLite and decode the same
 // distinct pictures from the cache, one after another on one thread.
 //
-// Figures (counters, all from one run): ms_<n> and base_ms_<n> per size (scene_ms_<n>: the part
-// up to the game scene), x100_20 and x1000_20 (launch with 100 or 1,000 houses over launch with
-// 20), and vs_base_<n> (launch over its baseline).
+// Figures (counters, all from one run, each the fastest of its runs): ms_<n> and base_ms_<n>
+// per size (scene_ms_<n>: the part up to the game scene), x100_20 and x1000_20 (launch with 100
+// or 1,000 houses over launch with 20), vs_base_<n> (launch over its baseline), and the
+// pictures decoded and log lines written per size.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -199,24 +201,28 @@ void BM_LaunchToHousesRestored(benchmark::State& state) {
     eng::Log::setEcho(false);
     std::map<int, PreparedPlayer> players;
     for (int n : kSizes) players[n] = prepare(n);
+    // The fastest of the runs: on a shared machine the slower ones measure the neighbours.
     std::map<int, double> total, toScene, base;
     std::map<int, size_t> logLines;
+    auto keepLeast = [](std::map<int, double>& m, int n, double v) {
+        auto [it, fresh] = m.try_emplace(n, v);
+        if (!fresh) it->second = std::min(it->second, v);
+    };
     for (auto _ : state) {
         for (int n : kSizes) {
             eng::Log::clear();
             const Launch l = launch(players[n], n);
-            total[n] += l.total;
-            toScene[n] += l.toScene;
+            keepLeast(total, n, l.total);
+            keepLeast(toScene, n, l.toScene);
+            keepLeast(base, n, baselineSeconds(players[n]));
             logLines[n] = l.logLines;
-            base[n] += baselineSeconds(players[n]);
         }
     }
-    const double runs = static_cast<double>(state.iterations());
     for (int n : kSizes) {
         const std::string size = std::to_string(n);
-        state.counters["ms_" + size] = total[n] / runs * 1e3;
-        state.counters["scene_ms_" + size] = toScene[n] / runs * 1e3;
-        state.counters["base_ms_" + size] = base[n] / runs * 1e3;
+        state.counters["ms_" + size] = total[n] * 1e3;
+        state.counters["scene_ms_" + size] = toScene[n] * 1e3;
+        state.counters["base_ms_" + size] = base[n] * 1e3;
         state.counters["vs_base_" + size] = total[n] / base[n];
         state.counters["pictures_" + size] = static_cast<double>(players[n].cachedBundles.size());
         state.counters["log_lines_" + size] = static_cast<double>(logLines[n]);
@@ -226,6 +232,6 @@ void BM_LaunchToHousesRestored(benchmark::State& state) {
     for (auto& [n, p] : players) fs::remove_all(p.data);
 }
 
-BENCHMARK(BM_LaunchToHousesRestored)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LaunchToHousesRestored)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
