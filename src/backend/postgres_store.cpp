@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -327,7 +328,8 @@ public:
 
     // Runs f in a transaction of kind Tx (pqxx::work, or pqxx::nontransaction for one
     // statement) and answers what f answers; f commits when it means to. A conflict with a
-    // concurrent transaction runs f again; so does a connection lost before the commit.
+    // concurrent transaction runs f again; so does a connection lost before a transaction's
+    // commit. A lost single statement may have been applied, so it is not sent again.
     template <class Tx, class F>
     auto run(F&& f) {
         for (int attempt = 1;; ++attempt) {
@@ -340,7 +342,7 @@ public:
                 unavailable("commit", e);
             } catch (const pqxx::broken_connection& e) {
                 lease.broken = true;
-                if (attempt >= 2) unavailable("connection", e);
+                if (!std::is_same_v<Tx, pqxx::work> || attempt >= 2) unavailable("connection", e);
             } catch (const pqxx::transaction_rollback& e) {
                 // Serialization failures and deadlocks: nothing of f stayed.
                 if (attempt >= 5) unavailable("transaction", e);

@@ -102,6 +102,34 @@ TEST(SharedDatabase, AnOlderDatabaseGetsItsBoardCountsOnOpening) {
     EXPECT_EQ(store.rankOf("Profit", "a"), std::make_pair(std::int64_t{1}, std::int32_t{70000}));
 }
 
+// A database restart cuts the pool's connections. A transaction cut before its commit runs
+// again on a new connection; a single statement that may have been applied is reported as
+// unavailable instead of sent twice; either way the next call finds a working connection.
+TEST(SharedDatabase, CutConnectionsAreReplaced) {
+    PostgresDatabase db;
+    PostgresStore store(db.url(), 1);
+    const auto cut = [&] {
+        pqxx::connection c(db.url());
+        pqxx::nontransaction tx(c);
+        const char* others = "FROM pg_stat_activity WHERE datname = current_database() AND pid <> pg_backend_pid()";
+        tx.exec(std::string("SELECT pg_terminate_backend(pid) ") + others);
+        // Terminating only asks; wait until they are gone.
+        for (int i = 0; i < 500 && tx.exec(std::string("SELECT count(*) ") + others)[0][0].as<int>() > 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    };
+    ASSERT_TRUE(store.updateStatistic("p1", "Sold", 1, Aggregation::Sum, 1));
+    cut();
+    try {
+        store.updateStatistic("p1", "Sold", 1, Aggregation::Sum, 1);
+        ADD_FAILURE() << "a cut single statement was sent again";
+    } catch (const ServiceError& e) {
+        EXPECT_EQ(e.code(), ErrorCode::ServiceUnavailable);
+    }
+    EXPECT_EQ(store.statisticsOf("p1"), (std::vector<std::pair<std::string, std::int32_t>>{{"Sold", 1}}));
+    cut();
+    EXPECT_EQ(store.changeBalance("p1", "CO", 5, 0, 100), 5);
+}
+
 // An older server must not write to a database whose schema a newer one has moved on.
 TEST(SharedDatabase, ASchemaNewerThanTheServerIsRefused) {
     {
