@@ -2,6 +2,7 @@
 
 #include "engine/ui/image.hpp"
 #include "engine/ui/text.hpp"
+#include "game/profile/account_upgrade_screen.hpp"
 #include "game/profile/leaderboard_manager.hpp"
 #include "game/profile/leaderboard_row.hpp"
 #include "game_world.hpp"
@@ -244,6 +245,33 @@ TEST(LeaderboardRows, MovingUpInARefreshShowsTheBadgeAndTellsTheFriendOvertaken)
     s.m->object().SetActive(false);
     s.m->object().SetActive(true);
     EXPECT_FALSE(s.badge->activeSelf());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LeaderboardRows, TheButtonAsksADeviceOnlyPlayerToKeepTheAccountFirst) {
+    Screen s("board-button");
+    s.m->object().SetActive(false);
+    auto* upgrade = s.w.createObject("AccountUpgrade")->AddComponent<game::AccountUpgradeScreen>();
+    upgrade->leaderBoardAccPrompt = s.w.createObject("Prompt");
+    upgrade->leaderBoardAccPrompt->SetActive(false);
+    s.w.frame(1.0 / 30);
+    s.g.gateway->isDeviceAuth = true;
+
+    s.m->ShowLeaderboard();
+    EXPECT_TRUE(upgrade->leaderBoardAccPrompt->activeSelf());
+    EXPECT_FALSE(s.m->object().activeSelf());
+    upgrade->ActivatePausedObjectOnComplete();  // the prompt closed without signing up
+    EXPECT_TRUE(s.m->object().activeSelf());
+
+    s.m->object().SetActive(false);
+    upgrade->leaderBoardAccPrompt->SetActive(false);
+    s.g.gateway->isLoggedInWithEmail = true;
+    s.m->ShowLeaderboard();
+    EXPECT_FALSE(upgrade->leaderBoardAccPrompt->activeSelf());
+    EXPECT_TRUE(s.m->object().activeSelf());
 }
 
 }  // namespace

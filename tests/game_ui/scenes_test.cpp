@@ -208,20 +208,25 @@ TEST_F(GameplayScene, ThePortfolioButtonOpensThePortfolio) {
     EXPECT_FALSE(portfolio->activeSelf());
 }
 
-TEST_F(GameplayScene, ButtonsOfScreensStillToComeSaySo) {
+TEST_F(GameplayScene, TheLeaderboardButtonOpensTheBoardsWithTheirTabs) {
     u.world.find("/Gameplay/Canvas/Listing")->SetActive(false);
-    Object* notice = u.world.find("/Gameplay/Canvas/Notice");
-    ASSERT_NE(notice, nullptr);
-    EXPECT_FALSE(notice->activeSelf());
-    for (const char* b : {"LeaderboardButton"}) {
-        SCOPED_TRACE(b);
-        const std::string path = std::string("/Gameplay/Canvas/BottomPanel/") + b;
-        EXPECT_EQ(u.tap(path), path);
-        EXPECT_TRUE(notice->activeInHierarchy());
-        EXPECT_NE(u.get<Text>("/Gameplay/Canvas/Notice/Message")->text.find("coming soon"), std::string::npos);
-        u.advance(2.5);
-        EXPECT_FALSE(notice->activeSelf());
-    }
+    Object* board = u.world.find("/Gameplay/Canvas/Leaderboard");
+    ASSERT_NE(board, nullptr);
+    EXPECT_FALSE(board->activeSelf());
+    EXPECT_EQ(u.tap("/Gameplay/Canvas/BottomPanel/LeaderboardButton"), "/Gameplay/Canvas/BottomPanel/LeaderboardButton");
+    u.advance(1);
+    EXPECT_TRUE(board->activeInHierarchy());
+    Object* world = u.world.find("/Gameplay/Canvas/Leaderboard/Global");
+    Object* friends = u.world.find("/Gameplay/Canvas/Leaderboard/Friends");
+    ASSERT_TRUE(world && friends);
+    EXPECT_TRUE(world->activeSelf());
+    u.tap("/Gameplay/Canvas/Leaderboard/Tabs/FriendsTab");
+    EXPECT_FALSE(world->activeSelf());
+    EXPECT_TRUE(friends->activeSelf());
+    u.tap("/Gameplay/Canvas/Leaderboard/Tabs/GlobalTab");
+    EXPECT_TRUE(world->activeSelf());
+    EXPECT_EQ(u.tap("/Gameplay/Canvas/Leaderboard/Header/BackButton"), "/Gameplay/Canvas/Leaderboard/Header/BackButton");
+    EXPECT_FALSE(board->activeSelf());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "engine/log.hpp"
 #include "engine/ui/text.hpp"
+#include "game/profile/account_upgrade_screen.hpp"
 #include "game/profile/leaderboard_row.hpp"
 #include "game/profile/playfab_manager.hpp"
 #include "game/profile/player_data_warehouse.hpp"
@@ -163,6 +164,12 @@ void LeaderboardManager::RefreshLeaderboard() {
     if (auto* wallet = PlayerDataWarehouse::Instance()) wallet->FetchLeaderboardData(true);
 }
 
+void LeaderboardManager::ShowLeaderboard() {
+    AccountUpgradeScreen* upgrade = AccountUpgradeScreen::Instance();
+    if (upgrade && upgrade->ShouldUpgradeAccount()) upgrade->CheckAccountStateFromLeaderboard(eng::Ref<eng::Object>(&object()));
+    else object().SetActive(true);
+}
+
 void LeaderboardManager::describe(eng::Describe<LeaderboardManager>& d) {
     d.field("entries", &LeaderboardManager::entries);
     d.field("friendsEntries", &LeaderboardManager::friendsEntries);
@@ -189,6 +196,7 @@ void LeaderboardManager::describe(eng::Describe<LeaderboardManager>& d) {
     d.field("countryCode", &LeaderboardManager::countryCode);
     d.method("UnloadLeaderboard", &LeaderboardManager::UnloadLeaderboard);
     d.method("RefreshLeaderboard", &LeaderboardManager::RefreshLeaderboard);
+    d.method("ShowLeaderboard", &LeaderboardManager::ShowLeaderboard);
     d.method("ResetEntryValues", &LeaderboardManager::ResetEntryValues);
 }
 

@@ -47,6 +47,9 @@ public:
     // from where it stopped, so a second call adds only rows that were not there yet.
     void UnloadLeaderboard(bool isFresh);
     void RefreshLeaderboard();
+    // The leaderboard button: players signed in by device only are asked to keep their
+    // account first, and the screen opens once they have answered.
+    void ShowLeaderboard();
     void ResetEntryValues();
     void CloudExecuteSuccess(const eng::Json& result);
     void CloudExecuteFailed(const std::string& errorText);
