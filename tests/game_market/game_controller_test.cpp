@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "backend/utc_time.hpp"
 #include "engine/anim/animator.hpp"
 #include "engine/format.hpp"
 #include "engine/audio/audio_device.hpp"
@@ -273,6 +274,19 @@ TEST(GameController, TheStoredRentalsAreHandedToTheRentalPortfolioAndItsClockTak
     EXPECT_TRUE(g.logged("Test"));
     EXPECT_GT(s.gc->d, 1.7e9);
     EXPECT_EQ(rentals->time, static_cast<int64_t>(std::floor(s.gc->d)));
+}
+
+TEST(GameController, WithNoHouseToRestoreTheRentalClockStillTakesTheServerTime) {
+    GameWorld g("gc-rental-clock");
+    g.signInByDevice();
+    auto* rentals = g.world.createObject("Rentals")->AddComponent<game::PlayerRentHouseLogic>();
+    Scene s(g);
+    s.start();
+    ASSERT_TRUE(g.runUntil([&] { return rentals->time > 1000000000; }));
+    const auto now = backend::parseUtcMs(g.ask("GetServerTime", plat::Json::object())["Time"].get<std::string>());
+    ASSERT_TRUE(now);
+    EXPECT_NEAR(static_cast<double>(rentals->time), static_cast<double>(*now) / 1000.0, 60);
+    EXPECT_TRUE(s.panel->activeHouses.empty());
 }
 
 TEST(GameController, ACorruptHouseRecordIsSkippedAndTheOthersStillLoad) {

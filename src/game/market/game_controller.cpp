@@ -145,6 +145,7 @@ void GameController::GetUserDataSuccess(const eng::Json& reply) {
         if (auto house = takeStoredHouse(p.key, std::move(p.record), p.keptAt)) houses.push_back(std::move(*house));
     }
     if (!houses.empty()) restoreHouses(std::move(houses));
+    else syncRentalClock();
     dropPaidPurchaseIfMade(houseKeys);
     after(kBeginDelay, [this] { BeginGameScene(); }, "BeginGameScene");
 }
@@ -290,6 +291,29 @@ void GameController::restoreHouses(std::vector<StoredHouse> houses) {
         });
 }
 
+void GameController::setRentalClock(double serverTime) {
+    PlayerRentHouseLogic* rentals = PlayerRentHouseLogic::Instance();
+    if (!rentals || std::isnan(serverTime)) return;
+    rentals->Test();
+    rentals->UpdateTime(PlayerRentHouseLogic::DateTime(
+        std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::duration<double>(serverTime))));
+}
+
+void GameController::syncRentalClock() {
+    // Without it a first lease would run on the time since launch and read as long over at
+    // the next start.
+    PlayfabManager* gateway = PlayfabManager::Instance();
+    if (!gateway || !PlayerRentHouseLogic::Instance()) return;
+    eng::Ref<GameController> self(this);
+    gateway->GetServerTime(
+        [self](const eng::Json& reply) {
+            if (self) self->setRentalClock(utcSeconds(textMember(reply, "Time")));
+        },
+        [](const plat::BackendError& e) {
+            eng::Log::error("GetServerTimeFailed error: " + PlayfabManager::ErrorText(e));
+        });
+}
+
 void GameController::giveBackHouseBase(HouseBaseValueHolder* record) {
     // A house that could not be restored leaves no empty house behind: the template is kept
     // for the next one, a copy goes.
@@ -324,11 +348,7 @@ bool GameController::restoreWithServerTime(StoredHouse& house, double serverTime
             record->isGoodCondition ? index->GetGoodHouseCondition(houseId) : index->GetHouse(houseId);
     record->DeserializeJsonBuyerRequests(record->houseIndex);
     const InGameValuesHolder* tuning = InGameValuesHolder::Instance();
-    if (PlayerRentHouseLogic* rentals = PlayerRentHouseLogic::Instance(); rentals && !std::isnan(serverTime)) {
-        rentals->Test();
-        rentals->UpdateTime(PlayerRentHouseLogic::DateTime(std::chrono::duration_cast<std::chrono::system_clock::duration>(
-            std::chrono::duration<double>(serverTime))));
-    }
+    setRentalClock(serverTime);
     record->ApplyTimeAway(elapsed, tuning ? tuning->houseExpirationTimerInSeconds : 0.0f);
     return record->JoinHousesInProgress(record->houseIndex);
 }

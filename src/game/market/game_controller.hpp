@@ -259,6 +259,9 @@ private:
     void restoreHouses(std::vector<StoredHouse> houses);
     // The house joins the houses in progress; false when it could not be restored.
     bool restoreWithServerTime(StoredHouse& house, double serverTime);
+    // The rental clock runs on the server's time, whether or not a house was restored.
+    void setRentalClock(double serverTime);
+    void syncRentalClock();
     // The template itself while it is still one, else a clone of it under houseBaseParent.
     HouseBaseValueHolder* takeHouseBase(bool resetScale);
     bool anyHouseInProgress() const;
