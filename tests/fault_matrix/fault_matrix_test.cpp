@@ -33,7 +33,7 @@ const char* const kSentOperations[] = {
     "SilentlyAuthenticate",  "GetUserData",           "FetchPlayerInventoryAndCurrencies",
     "UpdateUserData",        "GetAssetBundleURL",     "GetLeaderboard",
     "GetLeaderboardAroundPlayer", "GetFriendsLeaderboard", "GetFriendLeaderboardAroundPlayer",
-    "SubtractUserCurrency",
+    "SubtractUserCurrency",  "GetServerTime",
 };
 
 // The game on a data folder, driven by the automation commands.
