@@ -23,6 +23,7 @@
 #include "platform/sdl/browser.hpp"
 #include "platform/sdl/text_measurer.hpp"
 #include "platform/secure_store/secure_store.hpp"
+#include "platform/share/share_sheet.hpp"
 #include "platform/social/social_network.hpp"
 #include "platform/web/url_opener.hpp"
 
@@ -96,6 +97,10 @@ GameApp::GameApp(LaunchOptions options) : options_(std::move(options)) {
     // The store page goes to the browser only where the player has a window to come back to.
     world_->setService(std::make_unique<plat::UrlOpener>(window_ ? plat::UrlOpener::Launcher(plat::sdl::OpenInBrowser)
                                                                  : plat::UrlOpener::Launcher{}));
+    // Shares are drawn offscreen like screenshots; only a windowed game hands them to the desktop.
+    world_->setService(std::make_unique<plat::ShareSheet>(
+        [this](const fs::path& file, std::string& error) { return screenshot(file, error); },
+        window_ ? plat::ShareSheet::Launcher(plat::ShareOnDesktop) : plat::ShareSheet::Launcher{}));
     if (window_) {
         plat::Frontend::Screen sc = window_->screen();
         world_->setService(std::make_unique<game::ScreenMetrics>(game::ScreenMetrics{sc.width, sc.height, sc.dpi}));
