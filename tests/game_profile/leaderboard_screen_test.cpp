@@ -140,6 +140,20 @@ TEST(LeaderboardRows, APlayerOutsideTheTopHundredGetsThePinnedRow) {
     }
 }
 
+TEST(LeaderboardRows, ThePinnedRowLeavesTheListsTopEdgeWhereItWas) {
+    for (const float pivot : {0.0f, 0.5f, 1.0f}) {
+        Screen s("board-pivot");
+        s.viewport->rect.pivot.y = pivot;
+        s.wallet().globalLeaderboardData = board(3, "Player 0", 0);
+        s.wallet().currentPlayerGlobalLeaderboard = {row("Ann Lee", 120)};
+        s.m->UnloadLeaderboard(true);
+        // y runs down: the top edge is the pivot's place less the share of the height above it.
+        const float top = s.viewport->localPosition.y - s.viewport->rect.size.y * pivot;
+        EXPECT_FLOAT_EQ(top, -1000 * pivot) << pivot;
+        EXPECT_EQ(s.viewport->rect.size.y, 897);
+    }
+}
+
 TEST(LeaderboardRows, RowsWithoutNameCountryOrAvatarShowDefaults) {
     Screen s("board-defaults");
     PlayerLeaderboardEntry bare;  // what a profile with nothing filled in reads as

@@ -63,7 +63,7 @@ void LeaderboardManager::setBottomInset(const eng::Ref<eng::Object>& viewport, f
         // y runs down: a shorter area keeps its top where it was.
         const float change = inset - current;
         v->rect.size.y -= change;
-        v->localPosition.y -= change * (1 - v->rect.pivot.y);
+        v->localPosition.y -= change * v->rect.pivot.y;
     }
     current = inset;
 }
