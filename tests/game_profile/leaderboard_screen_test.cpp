@@ -259,6 +259,17 @@ TEST(LeaderboardRows, MovingUpInARefreshShowsTheBadgeAndTellsTheFriendOvertaken)
     s.m->object().SetActive(false);
     s.m->object().SetActive(true);
     EXPECT_FALSE(s.badge->activeSelf());
+
+    // Up from 101 to 100 on the global board is still outside the places the badge is for.
+    s.m->localPlayerPosition = 101;
+    s.wallet().currentPlayerGlobalLeaderboard = {row("Ann Lee", 99)};
+    s.m->UnloadLeaderboard(true);
+    EXPECT_FALSE(s.badge->activeSelf());
+    s.m->localPlayerPosition = 101;
+    s.wallet().currentPlayerGlobalLeaderboard = {row("Ann Lee", 98)};
+    s.m->UnloadLeaderboard(true);
+    EXPECT_TRUE(s.badge->activeSelf());
+    EXPECT_EQ(s.g.client.of("ExecuteCloudScript").size(), 1u) << "no push for the global board";
 }
 
 }  // namespace
