@@ -125,6 +125,30 @@ CREATE TRIGGER statistic_counts_track AFTER INSERT OR UPDATE OR DELETE ON statis
 INSERT INTO statistic_values (name, value, n) SELECT name, value, count(*) FROM statistics GROUP BY name, value;
 INSERT INTO statistic_ranges (name, range, n) SELECT name, value >> 16, count(*) FROM statistics GROUP BY 1, 2;
 )SQL",
+    // A move inside its range leaves the range's count alone, so the players of a board
+    // whose values share one range do not all queue for that one row.
+    R"SQL(
+CREATE OR REPLACE FUNCTION statistic_counts_track() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+  IF TG_OP = 'UPDATE' AND OLD.name = NEW.name AND OLD.value = NEW.value THEN RETURN NULL; END IF;
+  IF TG_OP = 'UPDATE' AND OLD.name = NEW.name AND OLD.value >> 16 = NEW.value >> 16 THEN
+    INSERT INTO statistic_values (name, value, n)
+      SELECT * FROM (VALUES (NEW.name, OLD.value, -1::BIGINT), (NEW.name, NEW.value, 1::BIGINT)) AS m (name, value, n)
+      ORDER BY value
+      ON CONFLICT (name, value) DO UPDATE SET n = statistic_values.n + EXCLUDED.n;
+    RETURN NULL;
+  END IF;
+  -- The lower value first, so that two moves between the same counts lock them in one order.
+  IF TG_OP = 'UPDATE' AND (NEW.name, NEW.value) < (OLD.name, OLD.value) THEN
+    PERFORM statistic_count_add(NEW.name, NEW.value, 1);
+    PERFORM statistic_count_add(OLD.name, OLD.value, -1);
+    RETURN NULL;
+  END IF;
+  IF TG_OP IN ('DELETE', 'UPDATE') THEN PERFORM statistic_count_add(OLD.name, OLD.value, -1); END IF;
+  IF TG_OP IN ('INSERT', 'UPDATE') THEN PERFORM statistic_count_add(NEW.name, NEW.value, 1); END IF;
+  RETURN NULL;
+END $$;
+)SQL",
 };
 constexpr int kSchemaVersion = static_cast<int>(std::size(kSchemaSteps));
 
