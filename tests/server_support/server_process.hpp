@@ -16,7 +16,7 @@ class ServerProcess {
 public:
     // Runs `init` first when asked; then serves with `extra` options on a free port.
     ServerProcess(const std::filesystem::path& dataDir, std::vector<std::string> extra = {}, bool init = true) {
-        if (init && run({"--data-dir", dataDir.string(), "init"}) != 0) return;
+        if (init && run({"init", "--data-dir", dataDir.string()}) != 0) return;
         std::vector<std::string> args{"--data-dir", dataDir.string(), "--port", "0", "--access-log",
                                       (dataDir / "access.log").string()};
         args.insert(args.end(), extra.begin(), extra.end());

@@ -199,6 +199,8 @@ int main(int argc, char** argv) {
         ->envname("FLIPSTEAD_TRUST_FORWARDED_FOR");
     auto* init = app.add_subcommand("init", "Create the title settings (title.json, catalog.json, content/) and the "
                                             "database schema in the data folder, keeping what is there");
+    // The server's options may follow the word too: "init --database URL".
+    init->fallthrough();
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
