@@ -149,6 +149,8 @@ BEGIN
   RETURN NULL;
 END $$;
 )SQL",
+    // Mail waits in the service's memory: it carries recovery codes, kept here only as digests.
+    "DROP TABLE outbox",
 };
 constexpr int kSchemaVersion = static_cast<int>(std::size(kSchemaSteps));
 
@@ -273,8 +275,6 @@ const std::pair<const char*, const char*> kStatements[] = {
     {"push_take",
      "DELETE FROM pushes WHERE id IN (SELECT id FROM pushes WHERE target_id = $1 ORDER BY id LIMIT $2 "
      "FOR UPDATE SKIP LOCKED) RETURNING id, sender_id, target_id, subject, message, created_ms"},
-    {"mail_add", "INSERT INTO outbox (to_addr, from_addr, subject, body, created_ms) VALUES ($1, $2, $3, $4, $5)"},
-    {"mails", "SELECT id, to_addr, from_addr, subject, body, created_ms FROM outbox ORDER BY id"},
     {"recovery_put",
      "INSERT INTO recovery_tokens (digest, player_id, expires_ms) VALUES ($1, $2, $3) ON CONFLICT (digest) "
      "DO UPDATE SET player_id = EXCLUDED.player_id, expires_ms = EXCLUDED.expires_ms"},
@@ -835,7 +835,7 @@ std::optional<std::string> PostgresStore::socialTokenIdentity(const std::string&
     });
 }
 
-// ---- push, outbox, recovery, title data
+// ---- push, recovery, title data
 
 void PostgresStore::addPush(const PushMessage& m) {
     pool_->single([&](pqxx::nontransaction& tx) {
@@ -854,21 +854,6 @@ std::vector<PushMessage> PostgresStore::takePushes(const std::string& targetId, 
     // RETURNING keeps no order.
     std::sort(out.begin(), out.end(), [](const PushMessage& a, const PushMessage& b) { return a.id < b.id; });
     return out;
-}
-
-void PostgresStore::addMail(const OutboxMail& m) {
-    pool_->single(
-        [&](pqxx::nontransaction& tx) { tx.exec_prepared("mail_add", m.to, m.from, m.subject, m.body, m.createdMs); });
-}
-
-std::vector<OutboxMail> PostgresStore::mails() {
-    return pool_->single([&](pqxx::nontransaction& tx) {
-        std::vector<OutboxMail> out;
-        for (const auto& r : tx.exec_prepared("mails"))
-            out.push_back({r[0].as<std::int64_t>(), text(r[1]), text(r[2]), text(r[3]), text(r[4]),
-                           r[5].as<std::int64_t>()});
-        return out;
-    });
 }
 
 void PostgresStore::putRecoveryToken(const std::string& digest, const std::string& playerId, std::int64_t expiresMs) {

@@ -78,8 +78,6 @@ public:
     void addPush(const PushMessage& message) override;
     std::vector<PushMessage> takePushes(const std::string& targetId, std::size_t max) override;
 
-    void addMail(const OutboxMail& mail) override;
-    std::vector<OutboxMail> mails() override;
 
     void putRecoveryToken(const std::string& digest, const std::string& playerId, std::int64_t expiresMs) override;
     std::optional<std::string> takeRecoveryToken(const std::string& digest, std::int64_t nowMs) override;

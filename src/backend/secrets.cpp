@@ -3,6 +3,7 @@
 #include <sodium.h>
 
 #include <algorithm>
+#include <iterator>
 #include <stdexcept>
 
 #include "backend/errors.hpp"
@@ -23,6 +24,25 @@ std::string toHex(const unsigned char* bytes, std::size_t n) {
 }
 
 }  // namespace
+
+bool isSecretField(std::string_view name) {
+    static constexpr std::string_view kSecret[] = {"SessionTicket", "sessionTicket", "accessToken", "password",
+                                                   "token", "identityKey", "ticket"};
+    return std::find(std::begin(kSecret), std::end(kSecret), name) != std::end(kSecret);
+}
+
+Json withoutSecrets(const Json& value) {
+    if (value.is_array()) {
+        Json out = Json::array();
+        for (const auto& v : value) out.push_back(withoutSecrets(v));
+        return out;
+    }
+    if (!value.is_object()) return value;
+    Json out = Json::object();
+    for (auto it = value.begin(); it != value.end(); ++it)
+        out[it.key()] = isSecretField(it.key()) && !it->is_null() ? Json("(hidden)") : withoutSecrets(*it);
+    return out;
+}
 
 std::string randomToken() {
     ensureSodium();

@@ -1,5 +1,8 @@
 #pragma once
 #include <string>
+#include <string_view>
+
+#include "backend/json.hpp"
 
 #include "backend/settings.hpp"
 
@@ -15,6 +18,12 @@ std::string sha256Hex(const std::string& bytes);
 std::string randomHexId(std::size_t digits);
 // A random identifier of decimal digits, first digit non-zero (social identities).
 std::string randomDecimalId(std::size_t digits);
+
+// Names of request and reply fields that carry a password, ticket, token or key. Their values
+// never reach a log, and tools that show replies hide them.
+bool isSecretField(std::string_view name);
+// A copy of `value` with the value of every secret field, at any depth, replaced by "(hidden)".
+Json withoutSecrets(const Json& value);
 
 // argon2id, encoded with its parameters and salt (crypto_pwhash_str).
 std::string hashPassword(const std::string& password, PasswordHashStrength strength);

@@ -56,6 +56,7 @@ Service::Service(Store& store, ServiceSettings settings, Clock clock)
 Json Service::call(const std::string& operation, const Json& args, const CallContext& context) {
     const auto it = table().find(operation);
     if (it == table().end()) throw ServiceError(ErrorCode::UnknownOperation, "unknown operation " + operation);
+    if (!nestedWithin(args, kMaxRequestDepth)) invalid("the request nests too deep");
     Caller caller;
     if (it->second.needsSession) caller = authenticate(context.sessionTicket);
     caller.address = context.remoteAddress;
@@ -159,6 +160,20 @@ void Service::setCatalog(const std::string& version, const Json& items) {
     checkName(version, "catalogVersion");
     if (!items.is_array()) invalid("a catalog is an array of items");
     store_.setTitleData("catalog/" + version, items.dump());
+}
+
+std::vector<OutboxMail> Service::outbox() const {
+    std::lock_guard lock(outboxMutex_);
+    return {outbox_.begin(), outbox_.end()};
+}
+
+void Service::queueMail(OutboxMail mail) {
+    // Bounded: nobody may have come to read it, and a reset code is worth asking for again.
+    constexpr std::size_t kMaxWaitingMail = 1000;
+    std::lock_guard lock(outboxMutex_);
+    mail.id = nextMailId_++;
+    outbox_.push_back(std::move(mail));
+    if (outbox_.size() > kMaxWaitingMail) outbox_.pop_front();
 }
 
 void Service::seedCatalog() {

@@ -1,6 +1,9 @@
 #pragma once
+#include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -55,7 +58,9 @@ public:
                                      const std::string& email, const std::string& pictureUrl);
     void addSocialFriends(const std::string& identityA, const std::string& identityB);
     void setCatalog(const std::string& version, const Json& items);
-    std::vector<OutboxMail> outbox() { return store_.mails(); }
+    // Mail waiting for the operator, oldest first. It is held in memory only: a recovery
+    // mail carries its code, which the database keeps only as a digest.
+    std::vector<OutboxMail> outbox() const;
 
     const ServiceSettings& settings() const { return settings_; }
     Store& store() { return store_; }
@@ -83,6 +88,7 @@ private:
     void checkSignInLimit(const std::string& scope, std::size_t limit);
     void noteSignInFailure(const std::string& scope);
     void seedCatalog();
+    void queueMail(OutboxMail mail);
 
     // Accounts
     Json silentlyAuthenticate(const Json& args, const Caller&);
@@ -122,6 +128,9 @@ private:
     ServiceSettings settings_;
     Clock clock_;
     std::function<void(std::string_view)> logger_;
+    mutable std::mutex outboxMutex_;
+    std::deque<OutboxMail> outbox_;
+    std::int64_t nextMailId_ = 1;
 };
 
 }  // namespace backend

@@ -147,7 +147,7 @@ Json Service::forgotPassword(const Json& args, const Caller&) {
                 std::to_string(settings_.recoveryTokenLifetimeSeconds / 60) + " minutes:\n\n" + token +
                 "\n\nIf it was not you, ignore this mail.";
     mail.createdMs = now;
-    store_.addMail(mail);
+    queueMail(std::move(mail));
     log("recovery mail queued for " + player->id);
     return Json::object();
 }

@@ -74,10 +74,8 @@ CREATE TABLE IF NOT EXISTS pushes (
   subject TEXT NOT NULL, message TEXT NOT NULL, created_ms INTEGER NOT NULL
 );
 CREATE INDEX IF NOT EXISTS pushes_target ON pushes (target_id, id);
-CREATE TABLE IF NOT EXISTS outbox (
-  id INTEGER PRIMARY KEY AUTOINCREMENT, to_addr TEXT NOT NULL, from_addr TEXT NOT NULL,
-  subject TEXT NOT NULL, body TEXT NOT NULL, created_ms INTEGER NOT NULL
-);
+-- Mail was once kept here, recovery codes in the clear with it.
+DROP TABLE IF EXISTS outbox;
 CREATE TABLE IF NOT EXISTS recovery_tokens (
   digest TEXT PRIMARY KEY, player_id TEXT NOT NULL, expires_ms INTEGER NOT NULL
 ) WITHOUT ROWID;
@@ -934,7 +932,7 @@ std::optional<std::string> SqliteStore::socialTokenIdentity(const std::string& d
     return s->text(0);
 }
 
-// ---- push, outbox, recovery, title data
+// ---- push, recovery, title data
 
 void SqliteStore::addPush(const PushMessage& m) {
     return write([&] {
@@ -962,22 +960,6 @@ std::vector<PushMessage> SqliteStore::takePushes(const std::string& targetId, st
         tx.commit();
         return out;
     });
-}
-
-void SqliteStore::addMail(const OutboxMail& m) {
-    return write([&] {
-        Use s{prepare(
-            "INSERT INTO outbox (to_addr, from_addr, subject, body, created_ms) VALUES (?1, ?2, ?3, ?4, ?5)")};
-        s->bind(1, m.to).bind(2, m.from).bind(3, m.subject).bind(4, m.body).bind(5, m.createdMs).run();
-    });
-}
-
-std::vector<OutboxMail> SqliteStore::mails() {
-    ReadLease r(*this);
-    std::vector<OutboxMail> out;
-    Use s{r.prepare("SELECT id, to_addr, from_addr, subject, body, created_ms FROM outbox ORDER BY id")};
-    while (s->step()) out.push_back({s->integer(0), s->text(1), s->text(2), s->text(3), s->text(4), s->integer(5)});
-    return out;
 }
 
 void SqliteStore::putRecoveryToken(const std::string& digest, const std::string& playerId, std::int64_t expiresMs) {

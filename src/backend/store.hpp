@@ -175,10 +175,6 @@ public:
     virtual void addPush(const PushMessage& message) = 0;
     virtual std::vector<PushMessage> takePushes(const std::string& targetId, std::size_t max) = 0;
 
-    // Outgoing mail (nothing leaves the machine; the operator reads it here)
-    virtual void addMail(const OutboxMail& mail) = 0;
-    virtual std::vector<OutboxMail> mails() = 0;
-
     // Password recovery tokens, by digest; take removes the token.
     virtual void putRecoveryToken(const std::string& digest, const std::string& playerId, std::int64_t expiresMs) = 0;
     virtual std::optional<std::string> takeRecoveryToken(const std::string& digest, std::int64_t nowMs) = 0;

@@ -26,6 +26,28 @@ double shortestFloat(float v) {
     return std::strtod(buf, nullptr);
 }
 
+std::string nonFiniteText(double v) {
+    if (std::isnan(v)) return "NaN";
+    return v > 0 ? "Infinity" : "-Infinity";
+}
+
+double readFloat(const Json& j, bool asFloat, bool nullIsNaN) {
+    if (j.is_number()) {
+        const double d = j.get<double>();
+        if (asFloat && std::isfinite(d) && std::fabs(d) > std::numeric_limits<float>::max())
+            throw FieldError("", "number out of range");
+        return d;
+    }
+    if (j.is_null() && nullIsNaN) return std::numeric_limits<double>::quiet_NaN();
+    if (j.is_string()) {
+        const auto& t = j.get_ref<const std::string&>();
+        if (t == "NaN") return std::numeric_limits<double>::quiet_NaN();
+        if (t == "Infinity") return std::numeric_limits<double>::infinity();
+        if (t == "-Infinity") return -std::numeric_limits<double>::infinity();
+    }
+    throw FieldError("", "expected a number, got " + jsonKind(j));
+}
+
 int pictureInstanceId(const std::string& name) {
     static std::mutex m;
     static std::unordered_map<std::string, int> ids;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -16,6 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/json_text.hpp"
 #include "engine/math.hpp"
 #include "engine/picture.hpp"
 #include "engine/ref.hpp"
@@ -146,7 +148,7 @@ inline std::string jsonKind(const Json& j) { return j.type_name(); }
 inline std::optional<Json> parseObject(std::string_view text, std::string* error) {
     Json j;
     try {
-        j = Json::parse(text);
+        j = parseJsonText(text);
     } catch (const std::exception& e) {
         if (error) *error = e.what();
         return std::nullopt;
@@ -158,6 +160,11 @@ inline std::optional<Json> parseObject(std::string_view text, std::string* error
     return j;
 }
 double shortestFloat(float v);
+std::string nonFiniteText(double v);
+// A float: a number or one of the non-finite texts, and in the stored form null too (what
+// older saves wrote for a non-finite value). A finite number beyond a float's range is
+// refused when `asFloat`.
+double readFloat(const Json& j, bool asFloat, bool nullIsNaN);
 
 template <>
 struct Codec<bool> {
@@ -202,13 +209,15 @@ struct Codec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static constexpr bool stored = true;
     // A float is written with the fewest digits that read back as the same float (0.1, not
     // 0.10000000149011612).
+    // JSON has no NaN or infinity: they are written as the texts "NaN", "Infinity" and
+    // "-Infinity", so every written record reads back.
     static Json toJson(const T& v, const JsonContext&) {
+        if (!std::isfinite(v)) return nonFiniteText(v);
         if constexpr (std::is_same_v<T, float>) return shortestFloat(v);
         else return v;
     }
-    static void fromJson(const Json& j, T& v, const JsonContext&) {
-        if (!j.is_number()) throw FieldError("", "expected a number, got " + jsonKind(j));
-        v = j.get<T>();
+    static void fromJson(const Json& j, T& v, const JsonContext& c) {
+        v = static_cast<T>(readFloat(j, sizeof(T) == 4, c.mode == JsonMode::Record));
     }
 };
 
@@ -438,14 +447,17 @@ const TypeOps& opsFor() {
             for (size_t i = 0; i < std::size(names); ++i) o[names[i]] = f[i];                        \
             return o;                                                                                \
         }                                                                                            \
-        static void fromJson(const Json& j, Type& v, const JsonContext&) {                           \
+        static void fromJson(const Json& j, Type& v, const JsonContext& c) {                         \
             if (!j.is_object()) throw FieldError("", "expected an object, got " + jsonKind(j));      \
             float* f = reinterpret_cast<float*>(&v);                                                 \
             const char* names[] = {__VA_ARGS__};                                                     \
             for (size_t i = 0; i < std::size(names); ++i)                                            \
                 if (auto it = j.find(names[i]); it != j.end()) {                                     \
-                    if (!it->is_number()) throw FieldError(names[i], "expected a number");          \
-                    f[i] = it->template get<float>();                                                \
+                    try {                                                                            \
+                        f[i] = static_cast<float>(readFloat(*it, true, c.mode == JsonMode::Record)); \
+                    } catch (const FieldError& e) {                                                  \
+                        throw e.within(names[i]);                                                    \
+                    }                                                                                \
                 }                                                                                    \
         }                                                                                            \
     };
@@ -615,7 +627,7 @@ void fromRecordJson(const Json& j, T& v) {
 template <class T>
 bool fromRecordText(std::string_view text, T& v, std::string* error = nullptr) {
     try {
-        fromRecordJson(Json::parse(text), v);
+        fromRecordJson(parseJsonText(text), v);
         return true;
     } catch (const std::exception& e) {
         if (error) *error = e.what();

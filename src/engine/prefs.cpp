@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/atomic_file.hpp"
+#include "engine/json_text.hpp"
 #include "engine/log.hpp"
 
 namespace eng {
@@ -54,8 +55,12 @@ std::string serialize(const std::map<std::string, Prefs::Value>& values) {
 
 // Throws std::runtime_error naming what is wrong.
 std::map<std::string, Prefs::Value> parse(const std::string& text) {
-    const json doc = json::parse(text, nullptr, false);
-    if (doc.is_discarded()) throw std::runtime_error("not valid JSON");
+    json doc;
+    try {
+        doc = parseJsonText<json>(text);
+    } catch (const JsonTextError& e) {
+        throw std::runtime_error(std::string("not valid JSON: ") + e.what());
+    }
     if (!doc.is_object()) throw std::runtime_error("not a JSON object");
     const auto format = doc.find("format");
     if (format == doc.end() || !format->is_number_integer() || format->get<int>() != kFormat)

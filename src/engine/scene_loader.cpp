@@ -67,10 +67,10 @@ private:
         std::stringstream ss;
         ss << in.rdbuf();
         try {
-            Json j = Json::parse(ss.str());
+            Json j = parseJsonText(ss.str());
             cache_[file.string()] = j;
             return j;
-        } catch (const Json::parse_error& e) {
+        } catch (const JsonTextError& e) {
             failAt(file, "", "", std::string("malformed JSON: ") + e.what());
         }
     }
@@ -166,7 +166,12 @@ private:
         std::string path = parentPath + "/" + str(j, "name", name);
         if (name.empty()) failAt(file, path, "prefab", "expected a prefab name");
         if (depth > 16) failAt(file, path, "prefab", "prefabs nest too deep (a prefab that contains itself?)");
-        auto pfile = w_.options().assetsDir / "prefabs" / (name + ".json");
+        std::filesystem::path pfile;
+        try {
+            pfile = assetFile(w_.options().assetsDir, "prefabs", name);
+        } catch (const SceneError& e) {
+            failAt(file, path, "prefab", e.what());
+        }
         if (!std::filesystem::exists(pfile)) failAt(file, path, "prefab", "unknown prefab \"" + name + "\"");
         Json pj = parse(pfile);
         Scope inner{pfile, nullptr, nullptr};
@@ -269,6 +274,13 @@ private:
     std::vector<PendingRef> pending_;
     std::map<std::string, Json> cache_;
 };
+
+std::filesystem::path assetFile(const std::filesystem::path& assetsDir, const char* folder, const std::string& name) {
+    const bool oneName = !name.empty() && name != "." && name != ".." &&
+                         name.find_first_of(std::string_view("/\\\0", 3)) == std::string::npos;
+    if (!oneName) throw SceneError(std::string("\"") + name + "\" is not the name of a file in " + folder);
+    return assetsDir / folder / (name + ".json");
+}
 
 std::vector<std::unique_ptr<Object>> loadSceneFile(World& w, const std::filesystem::path& file) {
     return SceneBuilder(w, file).scene();

@@ -546,7 +546,7 @@ void World::LoadScene(std::string name) { pendingScene_ = std::move(name); }
 
 void World::loadSceneNow(const std::string& name) {
     makeCurrent();
-    auto built = loadSceneFile(*this, options_.assetsDir / "scenes" / (name + ".json"));
+    auto built = loadSceneFile(*this, assetFile(options_.assetsDir, "scenes", name));
     unload(sceneRoots_);
     sceneName_ = name;
     std::vector<Object*> placed;
@@ -559,7 +559,7 @@ void World::loadSceneNow(const std::string& name) {
 
 Object* World::prefab(const std::string& name) {
     if (auto it = prefabByName_.find(name); it != prefabByName_.end()) return it->second;
-    auto built = loadPrefabFile(*this, options_.assetsDir / "prefabs" / (name + ".json"));
+    auto built = loadPrefabFile(*this, assetFile(options_.assetsDir, "prefabs", name));
     Object* raw = built.get();
     prefabs_.push_back(std::move(built));
     prefabByName_[name] = raw;

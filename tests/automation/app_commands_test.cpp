@@ -30,6 +30,7 @@ TEST_F(AppCommands, MalformedLinesAndUnknownOpsAnswerAnErrorAndTheSessionGoesOn)
         {"{not json", "malformed JSON"},
         {R"({"op": "advance", "seconds": 1)", "malformed JSON"},
         {"[1, 2]", "a command is a JSON object"},
+        {R"({"op": "advance", "seconds": 1e400})", "malformed JSON"},
         {"{}", "missing \"op\""},
         {R"({"op": 5})", "missing \"op\""},
         {R"({"op": "fly"})", "unknown op \"fly\""},
@@ -46,6 +47,8 @@ TEST_F(AppCommands, MalformedLinesAndUnknownOpsAnswerAnErrorAndTheSessionGoesOn)
         {R"({"op": "fault", "operation": "GetServerTime", "error": 1123})", "not available"},
     };
     for (auto& c : cases) EXPECT_NE(error(c.line).find(c.mentions), std::string::npos) << c.line;
+    const std::string deep = R"({"op": "backend", "args": )" + std::string(200000, '[') + std::string(200000, ']') + "}";
+    EXPECT_NE(error(deep).find("nested deeper"), std::string::npos);
     EXPECT_EQ(world->clock().frameCount, 0);
     EXPECT_EQ(ok(R"({"op": "advance", "seconds": 0.1})")["frames"], 3);
 }
@@ -105,6 +108,16 @@ TEST_F(AppCommands, PrefsValueKindFollowsTheJsonType) {
     EXPECT_FALSE(eng::Prefs(dir / "prefs.json").hasKey("Name"));
 }
 
+TEST_F(AppCommands, PrefsThatCouldNotBeSavedAnswerAnError) {
+    // A file where the folder should be: no write can succeed, whoever runs the test.
+    write("blocker", "");
+    eng::Prefs unwritable(dir / "blocker" / "prefs.json");
+    eng::Prefs::setCurrent(&unwritable);
+    EXPECT_NE(error(R"({"op": "prefs", "key": "Cash", "value": 5})").find("memory only"), std::string::npos);
+    EXPECT_EQ(ok(R"({"op": "prefs", "key": "Cash"})")["value"], 5);  // reading saves nothing
+    eng::Prefs::setCurrent(prefs.get());
+}
+
 TEST_F(AppCommands, LogsAnswerLinesWithLevelAndIndexFromSince) {
     eng::Log::info("first");
     eng::Log::error("second");
@@ -119,7 +132,9 @@ TEST_F(AppCommands, LogsAnswerLinesWithLevelAndIndexFromSince) {
     ASSERT_EQ(b["lines"].size(), 1u);
     EXPECT_EQ(b["lines"][0]["text"], "third");
     EXPECT_EQ(b["next"], 4);
-    EXPECT_EQ(ok(R"({"op": "logs", "since": 50})")["next"], 50);
+    EXPECT_EQ(ok(R"({"op": "logs", "since": 4})")["lines"].size(), 0u);
+    for (const char* line : {R"({"op": "logs", "since": 5})", R"({"op": "logs", "since": 1e300})"})
+        EXPECT_NE(error(line).find("past the last line (the next is 4)"), std::string::npos) << line;
 }
 
 TEST_F(AppCommands, RandomDrawsComeFirstThenTheSeededOnesResume) {

@@ -33,8 +33,11 @@ struct EmbeddedBackendCommands : ProcessorTest {
 
 TEST_F(EmbeddedBackendCommands, RunAsTheSignedInPlayerWithPlannedFaults) {
     startWithBackend();
-    ok(R"({"op": "backend", "operation": "SilentlyAuthenticate",
+    Json signIn = ok(R"({"op": "backend", "operation": "SilentlyAuthenticate",
            "args": {"deviceId": "dev-1", "deviceModel": "pc", "os": "linux", "createAccount": true}})");
+    // A tool's output is no place for the ticket.
+    EXPECT_EQ(signIn["reply"]["SessionTicket"], "(hidden)");
+    EXPECT_FALSE(signIn["reply"]["PlayFabId"].get<std::string>().empty());
     Json gm = ok(R"({"op": "backend", "operation": "AddUserCurrency", "args": {"amount": 5, "currency": "GM"}})");
     int before = gm["reply"]["Balance"].get<int>();
 
@@ -51,7 +54,12 @@ TEST_F(EmbeddedBackendCommands, RunAsTheSignedInPlayerWithPlannedFaults) {
     EXPECT_EQ(data["reply"]["Data"]["level"]["Value"], "3");
     EXPECT_TRUE(data["reply"]["Data"]["level"].contains("LastUpdated"));
 
-    EXPECT_NE(error(R"({"op": "fault", "operation": "GetServerTime", "error": -4})").find("error"), std::string::npos);
+    for (const char* line : {R"({"op": "fault", "operation": "GetServerTime", "error": -4})",
+                             R"({"op": "fault", "operation": "GetServerTime", "error": 4294968419})",
+                             R"({"op": "fault", "operation": "GetServerTime", "error": 1123, "times": 4294967297})",
+                             R"({"op": "fault", "operation": "GetServerTime", "error": 1123, "times": 18446744073709551615})"})
+        error(line);
+    EXPECT_EQ(backend->faults().remaining("GetServerTime"), 0);
 }
 
 }  // namespace

@@ -1,3 +1,8 @@
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <regex>
 #include <set>
 
@@ -116,6 +121,32 @@ TEST_P(Accounts, PasswordRecoveryGoesToTheOutboxAndTheCodeWorksOnce) {
     EXPECT_EQ(fails("LoginWithEmail", {{"titleId", "flipstead"}, {"email", "jon@example.com"}, {"password", "secret-pw"}}),
               kInvalidCredentials);
     ok("LoginWithEmail", {{"titleId", "flipstead"}, {"email", "jon@example.com"}, {"password", "new-secret"}});
+}
+
+// The database holds e-mail addresses and password hashes; a reset code must not be readable
+// from it, nor from its journal.
+TEST_P(Accounts, RecoveryCodesAreKeptOnlyAsDigestsOnDisk) {
+    if (GetParam() == StoreKind::Postgres) GTEST_SKIP() << "reads the SQLite file itself";
+    const auto file = std::filesystem::temp_directory_path() / ("fs_recovery_" + std::to_string(::getpid()) + ".sqlite");
+    for (const char* ext : {"", "-wal", "-shm"}) std::filesystem::remove(file.string() + ext);
+    store = std::make_unique<SqliteStore>(file.string());
+    service = std::make_unique<Service>(*store, defaultSettings(), [this] { return nowMs; });
+    signUp("Jonathan Smith", "jon@example.com", "secret-pw");
+    ok("ForgotPassword", {{"titleId", "flipstead"}, {"email", "jon@example.com"}});
+    std::smatch m;
+    const std::string body = service->outbox().at(0).body;
+    ASSERT_TRUE(std::regex_search(body, m, std::regex("[A-Za-z0-9_-]{43}")));
+    std::string onDisk;
+    for (const char* ext : {"", "-wal"}) {
+        std::ifstream in(file.string() + ext, std::ios::binary);
+        onDisk += std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    EXPECT_GT(onDisk.size(), 0u);
+    EXPECT_EQ(onDisk.find(m.str()), std::string::npos);
+    EXPECT_NE(onDisk.find(tokenDigest(m.str())), std::string::npos);
+    service.reset();
+    store.reset();
+    for (const char* ext : {"", "-wal", "-shm"}) std::filesystem::remove(file.string() + ext);
 }
 
 TEST_P(Accounts, RecoveryCodesExpire) {
@@ -295,6 +326,11 @@ TEST_P(Accounts, UnknownOperationsAndMistypedParameters) {
     EXPECT_EQ(fails("AddUserCurrency", {{"amount", "5"}, {"currency", "GM"}}, s.ticket), kInvalidParams);
     EXPECT_EQ(fails("AddUserCurrency", Json::array({1, 2}), s.ticket), kInvalidParams);
     EXPECT_EQ(fails("UpdateDisplayName", {{"displayName", std::string("\xC3\x28")}}, s.ticket), kInvalidParams);
+    Json deep = 1;
+    for (int i = 0; i < 100000; ++i) deep = Json::array({std::move(deep)});
+    const Outcome nested = service->handle("UpdateUserData", Json{{"data", std::move(deep)}}, {s.ticket, address});
+    EXPECT_EQ(nested.errorCode, kInvalidParams);
+    EXPECT_NE(nested.errorMessage.find("nests too deep"), std::string::npos) << nested.errorMessage;
 }
 
 }  // namespace

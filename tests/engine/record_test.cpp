@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <cmath>
+#include <limits>
 
 #include "probe.hpp"
 
@@ -89,7 +91,9 @@ TEST(Records, BadValuesAreRefused) {
     };
     for (const Case& c : {Case{R"({"years":"two"})", "years"}, Case{R"({"years":3000000000})", "years"},
                           Case{R"({"tenants":[{"since":true}]})", "tenants[0].since"},
-                          Case{R"({"years":1.5})", "years"}, Case{"{\"years\":", ""}}) {
+                          Case{R"({"years":1.5})", "years"}, Case{"{\"years\":", ""},
+                          Case{R"({"rent":1e39})", "rent"}, Case{R"({"rent":"lots"})", "rent"},
+                          Case{R"({"value":1e400})", ""}}) {
         Lease l;
         std::string error;
         EXPECT_FALSE(fromRecordText(c.json, l, &error)) << c.json;
@@ -109,6 +113,37 @@ TEST(Records, NumbersWrittenAsFloatsBeyondTheRangeAreRefusedBeforeTheyAreConvert
     EXPECT_TRUE(fromRecordText(R"({"years":-2147483648.0,"tenants":[{"since":-9223372036854775808.0}]})", l));
     EXPECT_EQ(l.years, INT32_MIN);
     EXPECT_EQ(l.tenants.at(0).since, INT64_MIN);
+}
+
+TEST(Records, NonFiniteFloatsReadBack) {
+    const float inf = std::numeric_limits<float>::infinity();
+    for (float f : {std::numeric_limits<float>::quiet_NaN(), inf, -inf}) {
+        Lease a;
+        a.rent = f;
+        a.value = static_cast<double>(f);
+        Lease b;
+        std::string error;
+        ASSERT_TRUE(fromRecordText(toRecordText(a), b, &error)) << toRecordText(a) << ": " << error;
+        EXPECT_EQ(toRecordText(a), toRecordText(b));
+        if (std::isnan(f)) EXPECT_TRUE(std::isnan(b.rent) && std::isnan(b.value));
+        else EXPECT_TRUE(b.rent == f && b.value == static_cast<double>(f));
+    }
+    // What earlier saves wrote for a non-finite value still reads.
+    Lease old;
+    ASSERT_TRUE(fromRecordText(R"({"rent":null,"years":4})", old));
+    EXPECT_TRUE(std::isnan(old.rent));
+    EXPECT_EQ(old.years, 4);
+}
+
+TEST(Records, DeepNestingIsRefusedBeforeAnyCopy) {
+    Lease l;
+    std::string error;
+    const std::string deep = "{\"tenants\":" + std::string(100000, '[') + std::string(100000, ']') + "}";
+    EXPECT_FALSE(fromRecordText(deep, l, &error));
+    EXPECT_NE(error.find("nested deeper"), std::string::npos) << error;
+    EXPECT_FALSE(parseObject(deep, &error));
+    // Ordinary depth is fine.
+    EXPECT_TRUE(fromRecordText(R"({"tenants":[{"name":"Al"}]})", l));
 }
 
 }  // namespace

@@ -130,6 +130,15 @@ TEST_F(SceneTest, BadFilesFailWithOneMessageNamingTheFileObjectAndField) {
         {R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "numbers": [1, "b"]}]}]})", {"/A", "Recorder.numbers[1]"}},
         {R"({"objects": [{"prefab": "Missing"}]})", {"Missing", "unknown prefab"}},
         {R"({"objects": [{"name": "A",)", {"malformed JSON"}},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "counter": 1e400}]}]})", {"malformed JSON"}},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "counter": 3000000000.0}]}]})",
+         {"/A", "Recorder.counter", "out of range"}},
+        {R"({"objects": [{"name": "A", "position": {"x": 1e39}}]})", {"/A", "position.x", "out of range"}},
+        // Names stay inside their folder, whether an instance or a reference gives them.
+        {R"({"objects": [{"prefab": "../prefabs/Card"}]})", {"../prefabs/Card", "not the name of a file"}},
+        {R"({"objects": [{"prefab": "/etc/passwd"}]})", {"/etc/passwd", "not the name of a file"}},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "buddy": {"prefab": "../scenes/Bad"}}]}]})",
+         {"/A", "Recorder.buddy", "not the name of a file"}},
     };
     for (const Case& c : cases) {
         write("scenes/Bad.json", c.text);
@@ -143,6 +152,10 @@ TEST_F(SceneTest, BadFilesFailWithOneMessageNamingTheFileObjectAndField) {
             for (auto& s : c.mustName) EXPECT_NE(m.find(s), std::string::npos) << "missing \"" << s << "\" in: " << m;
         }
     }
+    World world(opts());
+    for (const char* name : {"../scenes/Bad", "/etc/passwd", "..", ""})
+        EXPECT_THROW(world.loadSceneNow(name), SceneError) << name;
+    EXPECT_THROW(world.prefab("../prefabs/Card"), SceneError);
 }
 
 }  // namespace

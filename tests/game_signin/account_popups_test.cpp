@@ -290,8 +290,8 @@ TEST(ForgotPasswordPopup, SendsTheRecoveryMailOrTellsWhyNot) {
     g.runFor(0.25);
     EXPECT_FALSE(s.forgot->object().activeSelf());
     EXPECT_FALSE(s.shown(s.forgot->ConnectionPopup));
-    ASSERT_EQ(g.backend.service().store().mails().size(), 1u);
-    EXPECT_EQ(g.backend.service().store().mails()[0].to, "kim@example.com");
+    ASSERT_EQ(g.backend.service().outbox().size(), 1u);
+    EXPECT_EQ(g.backend.service().outbox()[0].to, "kim@example.com");
     s.forgot->EmailSentPopup->GetComponent<game::EmailSentPopup>()->ClosePopup();
     g.runFor(0.25);
     EXPECT_FALSE(s.forgot->EmailSentPopup->activeSelf());

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <fstream>
 #include <mutex>
+#include <sstream>
 #include <stdexcept>
 
 namespace eng {
@@ -269,10 +270,12 @@ std::shared_ptr<const AnimatorController> loadAnimatorController(const std::file
     }
     std::ifstream in(file);
     if (!in) throw std::runtime_error("animator controller " + name + ": cannot read " + file.string());
+    std::stringstream text;
+    text << in.rdbuf();
     Json j;
     try {
-        j = Json::parse(in);
-    } catch (const Json::exception& e) {
+        j = parseJsonText(text.str());
+    } catch (const JsonTextError& e) {
         throw std::runtime_error("animator controller " + name + " (" + file.string() + "): " + e.what());
     }
     auto c = std::make_shared<const AnimatorController>(parseAnimatorController(j, name));

@@ -77,8 +77,10 @@ Json prefs(CommandProcessor&, const Json& c) {
         } else {
             throw CommandError("a setting is an integer, a number, a string or null, not " + jsonKind(v));
         }
-        // Written at once: a tool may stop the process right after.
-        store.flush();
+        // Written at once: a tool may stop the process right after, so it must hear of a
+        // value that lives in memory only.
+        if (!store.save())
+            throw CommandError("the setting is kept in memory only: " + store.file().string() + " could not be written");
     }
     return prefsValue(store, key);
 }
@@ -86,6 +88,10 @@ Json prefs(CommandProcessor&, const Json& c) {
 Json logs(CommandProcessor&, const Json& c) {
     double since = numberArg(c, "since", 0);
     if (since < 0 || since != std::floor(since)) throw CommandError("\"since\" must be a line number");
+    // Compared before the cast: a huge number does not fit a line index.
+    const size_t count = Log::count();
+    if (since > static_cast<double>(count))
+        throw CommandError("\"since\" is past the last line (the next is " + std::to_string(count) + ")");
     auto first = static_cast<size_t>(since);
     Json lines = Json::array();
     size_t i = first;
@@ -99,7 +105,7 @@ Json logs(CommandProcessor&, const Json& c) {
     };
     for (auto& l : Log::lines(first))
         lines.push_back(Json{{"index", i++}, {"level", levelName(l.level)}, {"text", l.text}});
-    return Json{{"lines", std::move(lines)}, {"next", std::max(i, first)}};
+    return Json{{"lines", std::move(lines)}, {"next", i}};
 }
 
 Json random(CommandProcessor&, const Json& c) {

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/automation/commands.hpp"
+#include "engine/json_text.hpp"
 #include "engine/ref.hpp"
 #include "engine/world.hpp"
 
@@ -34,8 +35,8 @@ std::string answerLine(const Json& answer) { return answer.dump(-1, ' ', false, 
 std::string CommandProcessor::handleLine(std::string_view line) {
     Json command;
     try {
-        command = Json::parse(line);
-    } catch (const Json::parse_error& e) {
+        command = parseJsonText(line);
+    } catch (const JsonTextError& e) {
         return answerLine(failure(std::string("malformed JSON: ") + e.what()));
     }
     return answerLine(handle(command));

@@ -1,6 +1,10 @@
 #include "platform/backend/automation_hook.hpp"
 
+#include <climits>
+#include <cstdint>
 #include <memory>
+
+#include "backend/secrets.hpp"
 
 namespace plat {
 
@@ -8,7 +12,8 @@ void BackendAutomationHook::call(const std::string& operation, const Json& args,
     auto once = std::make_shared<std::function<void(Json)>>(std::move(reply));
     client_.call(
         operation, args.is_null() ? Json::object() : args,
-        [once](const Json& r) { (*once)(Json{{"ok", true}, {"reply", r}}); },
+        // The answer goes to a tool's output: tickets and tokens stay hidden, as in the log.
+        [once](const Json& r) { (*once)(Json{{"ok", true}, {"reply", backend::withoutSecrets(r)}}); },
         [once](const BackendError& e) { (*once)(Json{{"ok", false}, {"error", e.message}, {"code", e.code}}); });
 }
 
@@ -18,12 +23,19 @@ Json BackendAutomationHook::fault(const Json& args) {
     const Json& error = args.value("error", Json(0));
     const Json& times = args.value("times", Json(1));
     const Json& latency = args.value("latency", Json(0.0));
-    if (!error.is_number_integer() || error.get<int64_t>() < 0)
+    // Checked as the JSON holds them: a count that does not fit an int must not wrap.
+    const auto fitsInt = [](const Json& v, std::int64_t lo) {
+        if (v.is_number_unsigned()) return v.get<std::uint64_t>() <= static_cast<std::uint64_t>(INT_MAX);
+        return v.is_number_integer() && v.get<std::int64_t>() >= lo && v.get<std::int64_t>() <= INT_MAX;
+    };
+    if (!fitsInt(error, 0))
         return Json{{"ok", false}, {"error", "\"error\" must be a backend error code (0 for a late answer only)"}};
-    if (!times.is_number_integer() || times.get<int64_t>() < 1)
-        return Json{{"ok", false}, {"error", "\"times\" must be a whole number of at least 1"}};
+    if (!fitsInt(times, 1))
+        return Json{{"ok", false}, {"error", "\"times\" must be a whole number from 1 to " + std::to_string(INT_MAX)}};
     if (!latency.is_number() || latency.get<double>() < 0)
         return Json{{"ok", false}, {"error", "\"latency\" must be a number of seconds"}};
+    if (args.contains("message") && !args["message"].is_string())
+        return Json{{"ok", false}, {"error", "\"message\" must be a string"}};
     std::string message = args.value("message", std::string());
     client_.faults().add(args["operation"].get<std::string>(), error.get<int>(), message, times.get<int>(),
                          latency.get<double>());

@@ -25,10 +25,10 @@ std::optional<PlannedFault> FaultPlan::take(const std::string& operation) {
     return fault;
 }
 
-int FaultPlan::remaining(const std::string& operation) const {
+std::int64_t FaultPlan::remaining(const std::string& operation) const {
     std::lock_guard lock(mutex_);
     const auto it = entries_.find(operation);
-    int n = 0;
+    std::int64_t n = 0;
     if (it != entries_.end())
         for (const auto& e : it->second) n += e.times;
     return n;

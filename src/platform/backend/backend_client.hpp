@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
@@ -46,7 +47,7 @@ public:
     // The fault of the next call of the operation, used up by this call.
     std::optional<PlannedFault> take(const std::string& operation);
     // Calls of the operation still planned.
-    int remaining(const std::string& operation) const;
+    std::int64_t remaining(const std::string& operation) const;
 
 private:
     struct Entry {
