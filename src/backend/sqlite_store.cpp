@@ -1,6 +1,9 @@
 #include "backend/sqlite_store.hpp"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -205,29 +208,89 @@ PlayerRecord readPlayer(const SqliteStore::Statement& s) {
 
 }  // namespace
 
-SqliteStore::SqliteStore(const std::string& path) {
+namespace {
+
+bool isFile(const std::string& path) { return !path.empty() && path != ":memory:" && path.rfind("file:", 0) != 0; }
+
+// SQLite gives the -wal and -shm files the mode of the database, so it is created owner-only
+// before SQLite sees it; files left by older runs lose their group and other bits.
+void keepOwnerOnly(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) ::close(fd);
+    for (const char* ext : {"", "-wal", "-shm"}) {
+        const std::string f = path + ext;
+        struct stat st {};
+        if (::stat(f.c_str(), &st) == 0 && (st.st_mode & 077)) ::chmod(f.c_str(), st.st_mode & 0700);
+    }
+}
+
+std::string openProblem(int code, const std::string& detail) {
+    switch (code & 0xFF) {
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB: return "the file is damaged (" + detail + ")";
+        case SQLITE_READONLY:
+        case SQLITE_PERM: return "the file cannot be written (" + detail + ")";
+        case SQLITE_FULL: return "the disk is full (" + detail + ")";
+        case SQLITE_CANTOPEN: return "the file cannot be opened (" + detail + ")";
+        default: return "the file cannot be used (" + detail + ")";
+    }
+}
+
+}  // namespace
+
+SqliteStore::SqliteStore(const std::string& path, bool checkIntegrity) {
+    const bool file = isFile(path);
+    if (file) keepOwnerOnly(path);
     // Every use of the connection holds mutex_, so SQLite need not lock it again.
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-    if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
-        const std::string msg = db_ ? sqlite3_errmsg(db_) : "out of memory";
-        sqlite3_close(db_);
+    const int rc = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
+    // From here every refusal frees the connection: the constructor's failure runs no destructor.
+    auto refuse = [&](int code, const std::string& detail) {
+        statements_.clear();
+        sqlite3_close_v2(db_);
         db_ = nullptr;
-        throw ServiceError(ErrorCode::ServiceUnavailable, "storage open: " + msg);
-    }
+        throw StorageOpenError(path, openProblem(code, detail));
+    };
+    if (rc != SQLITE_OK) refuse(rc, db_ ? sqlite3_errmsg(db_) : "out of memory");
+    // A read-only file is refused before anything tries to write to it.
+    if (sqlite3_db_readonly(db_, "main") == 1) refuse(SQLITE_READONLY, "read-only");
     sqlite3_busy_timeout(db_, 5000);
+    auto run = [&](const char* sql) {
+        char* err = nullptr;
+        const int code = sqlite3_exec(db_, sql, nullptr, nullptr, &err);
+        if (code == SQLITE_OK) return;
+        const std::string msg = err ? err : sqlite3_errstr(code);
+        sqlite3_free(err);
+        refuse(code, msg);
+    };
+    if (checkIntegrity && file) {
+        // quick_check answers "ok", or rows naming what is wrong.
+        std::string verdict;
+        sqlite3_stmt* check = nullptr;
+        int code = sqlite3_prepare_v2(db_, "PRAGMA quick_check(1)", -1, &check, nullptr);
+        if (code == SQLITE_OK) {
+            code = sqlite3_step(check);
+            if (code == SQLITE_ROW) {
+                const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+                verdict = t ? t : "";
+                code = SQLITE_OK;
+            }
+        }
+        const std::string msg = code == SQLITE_OK ? verdict : sqlite3_errmsg(db_);
+        sqlite3_finalize(check);
+        if (code != SQLITE_OK) refuse(code, msg);
+        if (verdict != "ok") refuse(SQLITE_CORRUPT, verdict);
+    }
     // WAL with FULL sync: a commit is on disk before it returns, so an acknowledged write
     // survives a crash or power loss.
+    run("PRAGMA journal_mode=WAL");
+    run("PRAGMA synchronous=FULL");
+    run("PRAGMA foreign_keys=ON");
+    run(kSchema);
     try {
-        exec("PRAGMA journal_mode=WAL");
-        exec("PRAGMA synchronous=FULL");
-        exec("PRAGMA foreign_keys=ON");
-        exec(kSchema);
         migrate();
-    } catch (...) {
-        // No destructor runs for a constructor that throws.
-        statements_.clear();
-        sqlite3_close(db_);
-        throw;
+    } catch (const std::exception& e) {
+        refuse(sqlite3_errcode(db_), e.what());
     }
     openReaders(path, 8);
 }

@@ -9,6 +9,7 @@
 #include <type_traits>
 #include <vector>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <unordered_map>
 
@@ -19,11 +20,26 @@ struct sqlite3_stmt;
 
 namespace backend {
 
+// The database file could not be opened for use. Nothing was written to it.
+class StorageOpenError : public std::runtime_error {
+public:
+    StorageOpenError(std::string file, std::string problem)
+        : std::runtime_error(file + ": " + problem), file_(std::move(file)), problem_(std::move(problem)) {}
+    const std::string& file() const { return file_; }
+    const std::string& problem() const { return problem_; }
+
+private:
+    std::string file_, problem_;
+};
+
 // The store on one SQLite database: a file (WAL, every commit synced before it returns) or
-// ":memory:" for tests. One connection, used under a mutex.
+// ":memory:" for tests. One connection, used under a mutex. The file and its journals are
+// owner-only: they hold e-mail addresses and password hashes.
 class SqliteStore final : public Store {
 public:
-    explicit SqliteStore(const std::string& path);
+    // `checkIntegrity` reads the whole file once, so a damaged one is refused at the start
+    // rather than failing some later call; worth it for a device's small database.
+    explicit SqliteStore(const std::string& path, bool checkIntegrity = false);
     ~SqliteStore() override;
     SqliteStore(const SqliteStore&) = delete;
     SqliteStore& operator=(const SqliteStore&) = delete;

@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <future>
+#include <iterator>
 #include <nlohmann/json.hpp>
 
 #include "engine/log.hpp"
@@ -227,6 +228,50 @@ TEST_F(SecureStoreTest, AValueSetUnlessStoredGivesWayToTheOneTheSlowServiceKept)
     EXPECT_EQ(itemsOf(*service), (SecretMap{{"DeviceId", "dev-1"}, {"Fresh", "new"}}));
     store.setUnlessStored("DeviceId", "again");  // open now: the kept value stays
     EXPECT_EQ(store.get("DeviceId").value_or(""), "dev-1");
+}
+
+// A store that could not be read may hold the player's identity: it is kept, the player is
+// told, and an identity made up meanwhile is used for this run only.
+TEST_F(SecureStoreTest, ADamagedFileIsSetAsideAndNoIdentityIsWrittenInItsPlace) {
+    fs::create_directories(file.parent_path());
+    const std::string damaged = R"({"DeviceId": "dev-1", "Passw)";
+    std::ofstream(file) << damaged;
+    {
+        SecureStore store(noService(), file);
+        EXPECT_EQ(store.place(), SecureStore::Place::File);
+        ASSERT_TRUE(store.problem());
+        EXPECT_NE(store.problem()->find(file.string() + ".corrupt"), std::string::npos) << *store.problem();
+        store.setUnlessStored("DeviceId", "made-up");
+        EXPECT_EQ(store.get("DeviceId").value_or(""), "made-up");
+        EXPECT_TRUE(store.flush());
+    }
+    EXPECT_TRUE(eng::Log::mentions("moved to " + file.string() + ".corrupt", eng::LogLevel::Error));
+    std::ifstream aside(file.string() + ".corrupt");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(aside), {}), damaged);
+    EXPECT_FALSE(fs::exists(file));
+    // The next run starts clean.
+    SecureStore next(noService(), file);
+    EXPECT_FALSE(next.problem());
+    EXPECT_FALSE(next.has("DeviceId"));
+}
+
+TEST_F(SecureStoreTest, AnIdentityMadeUpWhileTheServiceCannotBeReadNeverReplacesTheKeptOne) {
+    service->items = {{"DeviceId", "dev-1"}};
+    service->unreadable = true;
+    {
+        SecureStore store(connectTo(service), file);
+        EXPECT_EQ(store.place(), SecureStore::Place::File);
+        ASSERT_TRUE(store.problem());
+        store.setUnlessStored("DeviceId", "made-up");
+        EXPECT_EQ(store.get("DeviceId").value_or(""), "made-up");
+        store.set("Password", "hunter22");  // what the player enters is kept as ever
+        EXPECT_TRUE(store.flush());
+    }
+    EXPECT_EQ(fileValues(file), (SecretMap{{"Password", "hunter22"}}));
+    service->unreadable = false;
+    SecureStore later(connectTo(service), file);
+    EXPECT_EQ(later.get("DeviceId").value_or(""), "dev-1");
+    EXPECT_FALSE(later.problem());
 }
 
 }  // namespace

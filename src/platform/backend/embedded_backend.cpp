@@ -17,7 +17,7 @@ const std::string& withFolder(const std::string& databasePath) {
 
 EmbeddedBackend::EmbeddedBackend(std::string databasePath, eng::MainThreadQueue& queue,
                                  backend::ServiceSettings settings)
-    : QueuedBackend(queue), store_(withFolder(databasePath)), service_(store_, std::move(settings)) {
+    : QueuedBackend(queue), store_(withFolder(databasePath), /*checkIntegrity=*/true), service_(store_, std::move(settings)) {
     setTitleId(service_.settings().titleId);
     startWorker();
 }

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/json_text.hpp"
 #include "engine/log.hpp"
 
 namespace plat {
@@ -43,20 +44,59 @@ FileSecrets::FileSecrets(std::filesystem::path file) : file_(std::move(file)) {}
 std::optional<SecretMap> FileSecrets::loadAll() {
     loaded_ = true;
     values_.clear();
+    std::error_code ec;
+    if (!std::filesystem::exists(file_, ec) && !ec) return values_;
     std::ifstream in(file_, std::ios::binary);
-    if (!in) return values_;
     std::stringstream ss;
     ss << in.rdbuf();
-    const auto j = nlohmann::json::parse(ss.str(), nullptr, false);
-    if (!j.is_object()) {
-        eng::Log::error("The credential file could not be read; starting empty");
+    if (!in || ec) {
+        setAside("it cannot be read");
         return values_;
     }
-    for (const auto& [k, v] : j.items())
-        if (v.is_string()) values_[k] = v.get<std::string>();
+    nlohmann::json j;
+    try {
+        j = eng::parseJsonText<nlohmann::json>(ss.str());
+    } catch (const eng::JsonTextError& e) {
+        setAside(std::string("it is damaged: ") + e.what());
+        return values_;
+    }
+    if (!j.is_object()) {
+        setAside("it is damaged: not a JSON object");
+        return values_;
+    }
+    for (const auto& [k, v] : j.items()) {
+        if (!v.is_string()) {
+            values_.clear();
+            setAside("it is damaged: the value of " + k + " is not a text");
+            return values_;
+        }
+        values_[k] = v.get<std::string>();
+    }
     // Tighten a file whose mode was loosened by hand.
     ::chmod(file_.c_str(), 0600);
     return values_;
+}
+
+void FileSecrets::setAside(const std::string& reason) {
+    std::error_code ec;
+    for (int i = 1; i <= 1000; ++i) {
+        std::filesystem::path aside(file_.string() + (i == 1 ? ".corrupt" : ".corrupt-" + std::to_string(i)));
+        if (std::filesystem::exists(aside, ec)) continue;
+        std::filesystem::rename(file_, aside, ec);
+        if (!ec) {
+            problem_ = "The saved sign-in in " + file_.string() + " could not be used (" + reason + "). It was kept as " +
+                       aside.string() + ".";
+            eng::Log::error("The credential file " + file_.string() + " is unusable (" + reason + "); moved to " +
+                            aside.string() + ", starting empty");
+            return;
+        }
+        break;
+    }
+    // Left where it is, and never written over: it may still hold the player's identity.
+    writable_ = false;
+    problem_ = "The saved sign-in in " + file_.string() + " could not be used (" + reason + ") and was left as it is.";
+    eng::Log::error("The credential file " + file_.string() + " is unusable (" + reason +
+                    ") and cannot be moved aside; starting empty, not writing to it");
 }
 
 void FileSecrets::ensureLoaded() {
@@ -64,6 +104,10 @@ void FileSecrets::ensureLoaded() {
 }
 
 bool FileSecrets::save() {
+    if (!writable_) {
+        eng::Log::error("Not writing the credential file " + file_.string() + ", which could not be moved aside");
+        return false;
+    }
     if (values_.empty()) {
         std::error_code ec;
         std::filesystem::remove(file_, ec);

@@ -75,6 +75,12 @@ void SecureStore::open(const Connect& connect) {
         service = service_.get();
     }
     std::optional<SecretMap> kept = service ? service->loadAll() : std::nullopt;
+    std::optional<std::string> problem = file->problem();
+    if (service && !kept) {
+        eng::Log::error("The desktop's secret service could not be read; what it keeps is not used in this run");
+        problem = "The sign-in kept in the desktop's secret service could not be read. Unlock it and start the game "
+                  "again to go on with your saved game.";
+    }
     if (kept) {
         size_t moved = 0;
         for (const auto& [key, value] : values)
@@ -91,6 +97,13 @@ void SecureStore::open(const Connect& connect) {
     if (!kept) service_.reset();
     fileStore_ = std::move(file);
     place_ = service_ ? Place::Service : Place::File;
+    problem_ = std::move(problem);
+    if (problem_) {
+        // A value made up before the store had opened must not take the place of one that
+        // could not be read.
+        for (const auto& key : provisional_)
+            std::erase_if(pending_, [&key](const Change& c) { return c.key == key; });
+    }
     for (auto& entry : values) {
         const std::string& key = entry.first;  // a named reference: lambdas may not capture a binding
         if (touched_.count(key) && !provisional_.count(key)) continue;
@@ -156,6 +169,10 @@ void SecureStore::remove(const std::string& key) { change(key, std::nullopt); }
 void SecureStore::setUnlessStored(const std::string& key, const std::string& value) {
     std::lock_guard lock(mutex_);
     if (open_ && values_.count(key)) return;
+    if (open_ && problem_) {
+        values_[key] = value;
+        return;
+    }
     queue(key, value);
     if (!open_) provisional_.insert(key);
 }
@@ -164,6 +181,16 @@ bool SecureStore::flush() {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return open_ && pending_.empty() && !busy_; });
     return !std::exchange(failed_, false);
+}
+
+bool SecureStore::opened() const {
+    std::lock_guard lock(mutex_);
+    return open_;
+}
+
+std::optional<std::string> SecureStore::problem() const {
+    std::lock_guard lock(mutex_);
+    return open_ ? problem_ : std::nullopt;
 }
 
 SecureStore::Place SecureStore::place() const {

@@ -44,13 +44,18 @@ public:
     void set(const std::string& key, const std::string& value);
     void remove(const std::string& key);
     // Like set, but a value the store turns out to hold once it has opened wins, so a value
-    // made up while the service was slow to answer never replaces a kept one.
+    // made up while the service was slow to answer never replaces a kept one. When what was
+    // kept could not be read (problem()), the value lives in memory for this run only.
     void setUnlessStored(const std::string& key, const std::string& value);
 
     // Waits until every change so far is kept; false when one since the last flush could not be.
     bool flush();
     // Where the values live, once the store has opened.
     Place place() const;
+    // Without waiting: whether the store has opened, and what could not be read when it did
+    // (a damaged file, set aside; a secret service that would not answer), for the player.
+    bool opened() const;
+    std::optional<std::string> problem() const;
 
 private:
     struct Change {
@@ -78,6 +83,7 @@ private:
     mutable bool gaveUpWaiting_ = false;
     bool busy_ = false;
     bool failed_ = false;
+    std::optional<std::string> problem_;
     bool stopping_ = false;
     Place place_ = Place::Memory;
 
