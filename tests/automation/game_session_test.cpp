@@ -4,9 +4,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "engine/describe.hpp"
+#include "engine/install_paths.hpp"
 #include "engine/prefs.hpp"
 #include "game_process.hpp"
 
@@ -137,6 +139,52 @@ TEST_F(GameSession, EndOfInputQuitsAndSavesSettings) {
     // The next start reads them back.
     auto again = launch();
     EXPECT_EQ(ask(*again, R"({"op": "prefs", "key": "Cash"})")["value"], 7);
+}
+
+// The folder holds e-mail addresses, password hashes and tokens.
+TEST_F(GameSession, TheDataFolderAndEverythingInItAreTheOwnersAlone) {
+    fs::create_directories(data);
+    fs::permissions(data, fs::perms::all);
+    std::ofstream(data / "left-by-an-older-run.json") << "{}";
+    fs::permissions(data / "left-by-an-older-run.json", fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
+    auto game = launch();
+    ask(*game, R"({"op": "prefs", "key": "Cash", "value": 7})");
+    ask(*game, R"({"op": "advance", "seconds": 0.5})");
+    // While the game runs, with the database's journals open too.
+    const auto others = fs::perms::group_all | fs::perms::others_all;
+    EXPECT_EQ(fs::status(data).permissions() & others, fs::perms::none);
+    int files = 0;
+    for (const auto& e : fs::recursive_directory_iterator(data)) {
+        EXPECT_EQ(e.status().permissions() & others, fs::perms::none) << e.path();
+        ++files;
+    }
+    EXPECT_GE(files, 3);
+    ask(*game, R"({"op": "quit"})");
+    EXPECT_EQ(game->wait(), 0);
+}
+
+// A game data file that cannot be opened is named on screen and left as it was.
+TEST_F(GameSession, ADamagedGameDataFileIsNamedOnScreenAndKept) {
+    fs::copy(eng::defaultAssetsDir() / "prefabs", assets / "prefabs", fs::copy_options::recursive);
+    fs::create_directories(data);
+    const std::string damaged(10000, '#');
+    std::ofstream(data / "backend.sqlite") << damaged;
+    auto game = launch();
+    Json found = ask(*game, R"({"op": "find", "component": "StartupProblem"})");
+    ASSERT_EQ(found["paths"].size(), 1u) << found.dump();
+    const std::string path = found["paths"][0];
+    Json message = ask(*game, R"({"op": "get", "path": ")" + path + R"(/Window/Message", "component": "Text", "field": "text"})");
+    const std::string shown = message.value("value", "");
+    EXPECT_NE(shown.find((data / "backend.sqlite").string()), std::string::npos) << shown;
+    EXPECT_NE(shown.find("damaged"), std::string::npos) << shown;
+    // Nothing to go on to: the screen cannot be closed.
+    EXPECT_EQ(ask(*game, R"({"op": "dump", "path": ")" + path + R"(/Window/CloseButton"})")["tree"]["active"], false);
+    ask(*game, R"({"op": "advance", "seconds": 1})");
+    ask(*game, R"({"op": "quit"})");
+    EXPECT_EQ(game->wait(), 1);
+    std::ifstream kept(data / "backend.sqlite", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), damaged);
+    EXPECT_NE(errors().find((data / "backend.sqlite").string()), std::string::npos);
 }
 
 TEST_F(GameSession, CommandLineMistakesStopWithAMessage) {

@@ -1,18 +1,23 @@
 #include "game_app.hpp"
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <cmath>
 #include <iostream>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
 #include "answer_channel.hpp"
 #include "backend/settings.hpp"
+#include "backend/sqlite_store.hpp"
 #include "engine/automation/command_processor.hpp"
 #include "engine/automation/session.hpp"
 #include "engine/log.hpp"
 #include "engine/ui/event_system.hpp"
 #include "game/ui/screen_metrics.hpp"
+#include "game/ui/startup_problem.hpp"
 #include "platform/analytics/analytics.hpp"
 #include "platform/backend/automation_hook.hpp"
 #include "platform/backend/embedded_backend.hpp"
@@ -38,12 +43,22 @@ namespace {
 constexpr double kHeadlessFps = 30;
 constexpr double kWindowFps = 60;
 
+// The data folder holds e-mail addresses, password hashes and tokens: it and everything the
+// game writes are the player's alone, also what an older version left readable by others.
 fs::path prepareDataDir(const fs::path& asked) {
     fs::path dir = asked.empty() ? defaultDataDir() : asked;
     if (dir.empty()) throw std::runtime_error("no data folder: set HOME or XDG_DATA_HOME, or pass --data-dir");
+    ::umask(077);
     std::error_code ec;
     fs::create_directories(dir, ec);
     if (ec || !fs::is_directory(dir)) throw std::runtime_error("cannot use the data folder " + dir.string() + ": " + ec.message());
+    const auto others = fs::perms::group_all | fs::perms::others_all;
+    fs::permissions(dir, others, fs::perm_options::remove, ec);
+    for (auto it = fs::recursive_directory_iterator(dir, fs::directory_options::skip_permission_denied, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        std::error_code ignored;
+        if (!it->is_symlink(ignored)) fs::permissions(it->path(), others, fs::perm_options::remove, ignored);
+    }
     return dir;
 }
 
@@ -71,19 +86,29 @@ GameApp::GameApp(LaunchOptions options) : options_(std::move(options)) {
     std::cerr << "flipstead: random seed " << seed << "\n";
 
     world_ = std::make_unique<eng::World>(worldOptions(options_, dataDir));
-    world_->onFrameEnd([this] { prefs_->flush(); });
+    world_->onFrameEnd([this] {
+        prefs_->flush();
+        noticeCredentialProblem();
+    });
     eng::ui::EventSystem::install(*world_);
 
-    if (const auto server = plat::parseHttpUrl(options_.backend)) {
-        backend_ = std::make_unique<plat::HttpBackend>(*server, *world_);
-        std::cerr << "flipstead: backend " << options_.backend << "\n";
-    } else {
-        backend::ServiceSettings settings;
-        settings.contentDir = eng::defaultGeneratedDir() / "bundles";
-        backend_ = std::make_unique<plat::EmbeddedBackend>((dataDir / "backend.sqlite").string(), *world_, settings);
+    std::optional<backend::StorageOpenError> storageError;
+    try {
+        if (const auto server = plat::parseHttpUrl(options_.backend)) {
+            backend_ = std::make_unique<plat::HttpBackend>(*server, *world_);
+            std::cerr << "flipstead: backend " << options_.backend << "\n";
+        } else {
+            backend::ServiceSettings settings;
+            settings.contentDir = eng::defaultGeneratedDir() / "bundles";
+            backend_ = std::make_unique<plat::EmbeddedBackend>((dataDir / "backend.sqlite").string(), *world_, settings);
+        }
+        world_->setServiceRef<plat::BackendClient>(backend_.get());
+        installDeviceServices(dataDir);
+    } catch (const backend::StorageOpenError& e) {
+        storageError = e;
+        storageFailed_ = true;
+        eng::Log::error(std::string("The game data cannot be opened: ") + e.what() + "; it was left as it is");
     }
-    world_->setServiceRef<plat::BackendClient>(backend_.get());
-    installDeviceServices(dataDir);
 
     const bool wantWindow = !options_.headless && !options_.controlStdio && options_.screenshot.empty();
     if (wantWindow || (!options_.headless && options_.controlStdio)) {
@@ -109,7 +134,30 @@ GameApp::GameApp(LaunchOptions options) : options_(std::move(options)) {
     // a player would see the buttons.
     plat::sdl::FontTextMeasurer::install(*world_);
 
+    if (storageError) {
+        showStartupProblem("Your game could not be opened",
+                           "The game keeps your progress in " + storageError->file() + ", and " +
+                               storageError->problem() +
+                               ".\n\nNothing was changed in it. Make room on the disk or put the file right, then start "
+                               "the game again.",
+                           false);
+        return;
+    }
     world_->loadSceneNow(firstScene(options_.assetsDir, options_.scene));
+}
+
+void GameApp::showStartupProblem(const std::string& title, const std::string& text, bool canGoOn) {
+    eng::Object* shown = world_->Instantiate(*world_->prefab("StartupProblem"));
+    world_->DontDestroyOnLoad(shown);
+    if (auto* screen = shown->GetComponent<game::StartupProblem>()) screen->Show(title, text, canGoOn);
+}
+
+void GameApp::noticeCredentialProblem() {
+    if (credentialsChecked_ || !secureStore_ || !secureStore_->opened()) return;
+    credentialsChecked_ = true;
+    if (auto problem = secureStore_->problem())
+        showStartupProblem("Your saved sign-in could not be read",
+                           *problem + "\n\nThis session plays with a new identity that is not kept.", true);
 }
 
 void GameApp::installDeviceServices(const fs::path& dataDir) {
@@ -192,10 +240,13 @@ bool GameApp::screenshot(const fs::path& file, std::string& error) {
 // ---- run modes ----
 
 int GameApp::run() {
-    if (options_.controlStdio) return runControl();
-    if (!options_.screenshot.empty()) return runScreenshot();
-    if (options_.headless) return runHeadless();
-    return runWindow();
+    int code = 0;
+    if (options_.controlStdio) code = runControl();
+    else if (!options_.screenshot.empty()) code = runScreenshot();
+    else if (options_.headless) code = runHeadless();
+    else code = runWindow();
+    // The message was the whole run: the game itself never started.
+    return storageFailed_ && code == 0 ? 1 : code;
 }
 
 int GameApp::runControl() {

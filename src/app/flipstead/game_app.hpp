@@ -1,6 +1,7 @@
 #pragma once
 #include <atomic>
 #include <memory>
+#include <string>
 
 #include "engine/automation/host.hpp"
 #include "engine/prefs.hpp"
@@ -49,6 +50,10 @@ private:
     // The device's services the game finds in the world: credentials, analytics, the social
     // network, push, and the automation's way to the backend.
     void installDeviceServices(const std::filesystem::path& dataDir);
+    // Over whatever is on screen; `canGoOn` lets the player close it and play.
+    void showStartupProblem(const std::string& title, const std::string& text, bool canGoOn);
+    // Once the credential store has opened: tells the player if what it kept could not be read.
+    void noticeCredentialProblem();
 
     LaunchOptions options_;
     std::unique_ptr<eng::Prefs> prefs_;
@@ -63,6 +68,8 @@ private:
     std::unique_ptr<plat::Frontend> window_;     // the window, when there is one
     std::unique_ptr<plat::Frontend> offscreen_;  // made for the first headless screenshot
     bool quitDone_ = false;
+    bool storageFailed_ = false;  // the game data could not be opened: nothing but the message runs
+    bool credentialsChecked_ = false;
     static std::atomic<bool> stopRequested_;
 };
 

@@ -56,8 +56,9 @@ std::optional<SecretMap> FileSecrets::loadAll() {
     nlohmann::json j;
     try {
         j = eng::parseJsonText<nlohmann::json>(ss.str());
-    } catch (const eng::JsonTextError& e) {
-        setAside(std::string("it is damaged: ") + e.what());
+    } catch (const eng::JsonTextError&) {
+        // Not the parser's message: it quotes the text, which holds secrets.
+        setAside("it is damaged: not valid JSON");
         return values_;
     }
     if (!j.is_object()) {
