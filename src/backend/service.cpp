@@ -56,7 +56,7 @@ Service::Service(Store& store, ServiceSettings settings, Clock clock)
 Json Service::call(const std::string& operation, const Json& args, const CallContext& context) {
     const auto it = table().find(operation);
     if (it == table().end()) throw ServiceError(ErrorCode::UnknownOperation, "unknown operation " + operation);
-    if (!nestedWithin(args, kMaxRequestDepth)) invalid("the request nests too deep");
+    if (!nestedWithin(args)) invalid("the request nests too deep");
     Caller caller;
     if (it->second.needsSession) caller = authenticate(context.sessionTicket);
     caller.address = context.remoteAddress;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <iostream>
 #include <mutex>
+#include <sstream>
 
 #include <CLI/CLI.hpp>
 
@@ -38,8 +39,10 @@ struct Options {
 backend::Json readJsonFile(const fs::path& path) {
     std::ifstream in(path);
     if (!in) throw std::runtime_error("cannot read " + path.string());
-    const auto json = backend::Json::parse(in, nullptr, /*allow_exceptions=*/false);
-    if (json.is_discarded()) throw std::runtime_error(path.string() + " is not valid JSON");
+    std::stringstream text;
+    text << in.rdbuf();
+    backend::Json json;
+    if (!backend::parseJson(text.str(), json)) throw std::runtime_error(path.string() + " is not valid JSON");
     return json;
 }
 

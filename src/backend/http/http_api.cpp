@@ -16,15 +16,7 @@ bool parseArgs(std::string_view body, Json& out) {
         out = Json::object();
         return true;
     }
-    bool tooDeep = false;
-    const auto limit = [&tooDeep](int depth, Json::parse_event_t event, Json&) {
-        if ((event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start) &&
-            depth > kMaxRequestJsonDepth)
-            tooDeep = true;
-        return !tooDeep;
-    };
-    out = Json::parse(body.begin(), body.end(), limit, /*allow_exceptions=*/false);
-    return !tooDeep && !out.is_discarded() && out.is_object();
+    return parseJson(body, out) && out.is_object();
 }
 
 HttpReply okReply(std::string operation, const Json& data) {
@@ -114,7 +106,7 @@ HttpReply routeHttpRequest(Service& service, const HttpRequestView& request) noe
         if (!parseArgs(request.body, args)) {
             HttpReply r = httpErrorReply(400, ErrorCode::InvalidParams,
                                          "the body must be one JSON object, at most " +
-                                             std::to_string(kMaxRequestJsonDepth) + " levels deep");
+                                             std::to_string(kMaxJsonDepth) + " levels deep");
             r.operation = operation;
             return r;
         }

@@ -9,8 +9,6 @@
 namespace backend {
 
 inline constexpr std::string_view kSessionTicketHeader = "X-Session-Ticket";
-// Deeper JSON than this is refused before it is built, so no request can exhaust the stack.
-inline constexpr int kMaxRequestJsonDepth = 64;
 
 struct HttpRequestView {
     std::string_view method;

@@ -1,5 +1,7 @@
 #include "platform/backend/http_backend.hpp"
 
+#include "backend/json.hpp"
+
 #include <httplib.h>
 
 #include "backend/errors.hpp"
@@ -70,8 +72,8 @@ backend::Outcome HttpBackend::execute(const std::string& operation, const Json& 
     const auto res = client_->Post(("/Client/" + operation).c_str(), headers, args.dump(-1, ' ', false, Json::error_handler_t::replace),
                                    "application/json");
     if (!res) return unavailable("cannot reach the backend at " + where_ + ": " + httplib::to_string(res.error()));
-    const Json body = Json::parse(res->body, nullptr, /*allow_exceptions=*/false);
-    if (body.is_discarded() || !body.is_object())
+    Json body;
+    if (!backend::parseJson(res->body, body) || !body.is_object())
         return unavailable("the backend at " + where_ + " answered " + std::to_string(res->status) + " without a reply");
     backend::Outcome out;
     if (res->status == 200 && body.contains("data")) {

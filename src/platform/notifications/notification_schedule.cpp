@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/atomic_file.hpp"
+#include "engine/json_text.hpp"
 #include "engine/log.hpp"
 #include "engine/world.hpp"
 
@@ -87,7 +88,7 @@ void NotificationSchedule::load() {
     std::ostringstream text;
     text << in.rdbuf();
     try {
-        const json j = json::parse(text.str());
+        const json j = eng::parseJsonText<json>(text.str());
         for (const json& c : j.at("channels")) registerChannel(channelFrom(c));
         for (const json& n : j.at("notifications")) {
             ScheduledNotification read = notificationFrom(n);
