@@ -13,6 +13,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "backend/errors.hpp"
 #include "backend/store.hpp"
 
 struct sqlite3;
@@ -21,10 +22,10 @@ struct sqlite3_stmt;
 namespace backend {
 
 // The database file could not be opened for use. Nothing was written to it.
-class StorageOpenError : public std::runtime_error {
+class StorageOpenError : public ServiceError {
 public:
     StorageOpenError(std::string file, std::string problem)
-        : std::runtime_error(file + ": " + problem), file_(std::move(file)), problem_(std::move(problem)) {}
+        : ServiceError(ErrorCode::ServiceUnavailable, file + ": " + problem), file_(std::move(file)), problem_(std::move(problem)) {}
     const std::string& file() const { return file_; }
     const std::string& problem() const { return problem_; }
 
