@@ -150,7 +150,7 @@ BEGIN
 END $$;
 )SQL",
     // Mail waits in the service's memory: it carries recovery codes, kept here only as digests.
-    "DROP TABLE outbox",
+    "DROP TABLE IF EXISTS outbox",
 };
 constexpr int kSchemaVersion = static_cast<int>(std::size(kSchemaSteps));
 
