@@ -141,4 +141,22 @@ TEST_F(CacheOnly, WhatIsNotABundleIsAnErrorAndNothingIsKept) {
     EXPECT_FALSE(fs::exists(dir / "hg1c1"));
 }
 
+// Something that is not a file where an entry or its folder belongs is cleared away, so
+// the bundle is kept once more instead of being downloaded at every start.
+TEST_F(CacheOnly, AFolderOrFileInTheWayOfAnEntryIsRepaired) {
+    const std::string url = bundleUrl("hg7c1");
+    fs::create_directories(cache.entryPath("hg7c1", 1) / "stray");
+    plat::BundleLoad first = load(url, "hg7c1", 1);
+    ASSERT_TRUE(first.bundle);
+    EXPECT_EQ(first.discarded, "the cached entry was not a file");
+    EXPECT_TRUE(load(url, "hg7c1", 1).bundle->fromCache);
+
+    const std::string other = bundleUrl("hg8c2");
+    fs::create_directories(cache.folder());
+    std::ofstream(cache.folder() / "hg8c2") << "a file where the bundle's folder goes";
+    EXPECT_FALSE(load(other, "hg8c2", 1).bundle->fromCache);
+    EXPECT_TRUE(load(other, "hg8c2", 1).bundle->fromCache);
+    EXPECT_EQ(cache.downloads(), 2u);
+}
+
 }  // namespace

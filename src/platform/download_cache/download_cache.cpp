@@ -122,6 +122,12 @@ BundleLoad DownloadCache::work(const std::string& url, const std::string& name, 
             ++discards_;
             out.discarded = why;
             fs::remove(entry, ec);
+        } else if (fs::exists(fs::symlink_status(entry, ec))) {
+            // A folder (or anything else) in the entry's place would stop every store, and
+            // the bundle would be downloaded again at each start.
+            ++discards_;
+            out.discarded = "the cached entry was not a file";
+            fs::remove_all(entry, ec);
         }
     }
 
@@ -146,6 +152,7 @@ BundleLoad DownloadCache::work(const std::string& url, const std::string& name, 
 void DownloadCache::store(const std::string& name, int version, const std::vector<std::uint8_t>& bytes) {
     std::error_code ec;
     const fs::path dir = folder_ / name;
+    if (fs::exists(fs::symlink_status(dir, ec)) && !fs::is_directory(fs::symlink_status(dir, ec))) fs::remove(dir, ec);
     fs::create_directories(dir, ec);
     if (ec) return;
     const fs::path entry = entryPath(name, version);
