@@ -172,7 +172,9 @@ private:
         } catch (const SceneError& e) {
             failAt(file, path, "prefab", e.what());
         }
-        if (!std::filesystem::exists(pfile)) failAt(file, path, "prefab", "unknown prefab \"" + name + "\"");
+        // The error-code form: a name the system cannot even look up (too long, say) is unknown too.
+        std::error_code missing;
+        if (!std::filesystem::exists(pfile, missing)) failAt(file, path, "prefab", "unknown prefab \"" + name + "\"");
         Json pj = parse(pfile);
         Scope inner{pfile, nullptr, nullptr};
         auto o = build(pj, parent, parentPath, inner, depth + 1, true);
@@ -287,7 +289,8 @@ std::vector<std::unique_ptr<Object>> loadSceneFile(World& w, const std::filesyst
 }
 
 std::unique_ptr<Object> loadPrefabFile(World& w, const std::filesystem::path& file) {
-    if (!std::filesystem::exists(file)) throw SceneError(file.string() + ": unknown prefab");
+    std::error_code missing;
+    if (!std::filesystem::exists(file, missing)) throw SceneError(file.string() + ": unknown prefab");
     return SceneBuilder(w, file).prefab();
 }
 
