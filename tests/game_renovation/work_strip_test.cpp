@@ -16,9 +16,10 @@ using WM = WrokerManager;
 
 struct StripScene : MarketScene {
     explicit StripScene(const std::string& name, bool withPhoto = false) : MarketScene(name) {
-        if (withPhoto) {
-            g.gateway->profilePicture = PngPicture{{0x89, 'P', 'N', 'G', 13, 10, 26, 10}, 50, 40};
-            g.gateway->_profilePic = eng::Picture("FBME");
+        if (withPhoto) {  // the photo kept from an earlier social sign-in
+            std::filesystem::create_directories(g.dir / "data" / "Save");
+            gametest::writeFile(g.dir / "data" / "Save" / "FBME", gametest::pngBytes(50, 40));
+            EXPECT_TRUE(g.gateway->LoadTextureFromFile("FBME"));
         }
         strip = makeWorkStrip(w, canvas, g.dir / "assets");
         w.frame(1.0 / 30);

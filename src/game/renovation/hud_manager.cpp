@@ -10,7 +10,6 @@
 #include "game/renovation/crew_prices.hpp"
 #include "game/renovation/current_active_houses.hpp"
 #include "game/renovation/wroker_manager_hud.hpp"
-#include "platform/web/picture_store.hpp"
 
 namespace game {
 
@@ -54,12 +53,7 @@ void HUDManager::OnDestroy() {
 void HUDManager::Start() {
     every(0, 1.0, [this] { CheckIfNoWorkerToManager(); }, "CheckIfNoWorkerToManager");
     // The player's own photo on the personal icon, once signed in with the social network.
-    // The gateway only holds its bytes: the whole picture goes to the pictures drawn by name.
-    auto* gateway = PlayfabManager::Instance();
-    if (!gateway || !gateway->_profilePic || gateway->profilePicture.bytes.empty()) return;
-    const PngPicture& photo = gateway->profilePicture;
-    personalSprite = plat::PictureStore::of(world()).add(gateway->_profilePic.name,
-                                                         plat::StoredPicture{photo.bytes, photo.width, photo.height});
+    if (auto* gateway = PlayfabManager::Instance(); gateway && gateway->_profilePic) personalSprite = gateway->_profilePic;
 }
 
 std::vector<WrokerManagerHUD*> HUDManager::icons() const {
