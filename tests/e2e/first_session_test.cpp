@@ -27,10 +27,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kListing = "/Gameplay/Canvas/Listing";
-const std::string kDetails = "/Gameplay/Canvas/Details";
-const std::string kPurpose = "/Gameplay/Canvas/Purpose";
-const std::string kPanel = "/Gameplay/Canvas/HouseScreen";
+using e2e::kDetails;
+using e2e::kListing;
+using e2e::kPanel;
+using e2e::kPurpose;
 const std::string kTimer = kPanel + "/Panel/Deadline/Timer";
 
 // The house screen says which house it shows: the only one in progress, kept for sale.

@@ -91,6 +91,71 @@ struct Game {
     }
 };
 
+// The scene paths the tests come back to.
+inline const std::string kCanvas = "/Gameplay/Canvas";
+inline const std::string kListing = kCanvas + "/Listing";
+inline const std::string kDetails = kCanvas + "/Details";
+inline const std::string kPurpose = kCanvas + "/Purpose";
+inline const std::string kPanel = kCanvas + "/HouseScreen";
+inline const std::string kWallet = "/PlayerDataWarehouse";
+inline const std::string kRentals = "/PlayerRentHouseLogic";
+
+enum class Purpose { Sale, Rent };
+
+// The player data the backend keeps for the signed-in player.
+inline Json backendData(Game& g) {
+    return g.ask({{"op", "backend"}, {"operation", "GetUserData"}, {"args", Json::object()}})["reply"]["Data"];
+}
+
+// Whether the backend keeps the house's own record.
+inline bool backendHasHouse(Game& g, const std::string& houseID) {
+    const Json data = backendData(g);
+    for (const auto& [key, value] : data.items())
+        if (key.rfind(houseID, 0) == 0) return true;
+    return false;
+}
+
+struct Bought {
+    std::string house;  // its path on the house screen; empty when the purchase failed
+    std::string houseID;
+    int price = 0;
+};
+
+// Buys the first house of the listing through taps for `purpose` (a rental on the first lease
+// term offered) and waits until the backend keeps what the purchase saves.
+inline Bought buyFirstListing(Game& g, Purpose purpose) {
+    Bought b;
+    if (!g.until([&] { return g.inGameplay() && g.shown(kListing); }, 0.25)) {
+        ADD_FAILURE() << "the listing never opened\n" << g.errors();
+        return b;
+    }
+    const std::string entry = g.find("HouseAttributesLogic").front();
+    const std::string houseID = g.get(entry, "HouseAttributesLogic", "houseID").get<std::string>();
+    b.price = g.get(entry, "HouseAttributesLogic", "price").get<int>();
+    if (g.tap(entry + "/Card/BuyButton").empty() || !g.until([&] { return g.shown(kPurpose); })) {
+        ADD_FAILURE() << "no purpose screen for " << houseID;
+        return b;
+    }
+    const std::string choice = kPurpose + "/HousePurpose/";
+    if (purpose == Purpose::Sale) {
+        EXPECT_NE(g.tap(choice + "Select/SaleButton"), "");
+    } else {
+        EXPECT_NE(g.tap(choice + "Select/RentButton"), "");
+        EXPECT_NE(g.tap(choice + "Term/ConfirmButton"), "");
+    }
+    const bool saved = g.until([&] {
+        if (g.get(kPanel, "CurrentActiveHouses", "activeHouses").empty() || !backendHasHouse(g, houseID)) return false;
+        return purpose == Purpose::Sale || backendData(g).value("renthouse", Json::object()).dump().find(houseID) != std::string::npos;
+    });
+    if (!saved) {
+        ADD_FAILURE() << "the purchase of " << houseID << " was never saved\n" << g.errors();
+        return b;
+    }
+    b.house = g.get(kPanel, "CurrentActiveHouses", "activeHouses")[0].get<std::string>();
+    b.houseID = houseID;
+    return b;
+}
+
 // "2026-12-23T08:50:26.629Z" as seconds since 1970.
 inline double utcSeconds(const std::string& iso) {
     std::tm tm{};

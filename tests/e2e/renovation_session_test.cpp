@@ -16,8 +16,8 @@ using RenovationSession = e2e::GameTest;
 
 namespace {
 
-const std::string kCanvas = "/Gameplay/Canvas";
-const std::string kPanel = kCanvas + "/HouseScreen";
+using e2e::kCanvas;
+using e2e::kPanel;
 const std::string kWorkshop = kCanvas + "/Workshop";
 const std::string kTiers = kCanvas + "/FixUpgradePopup/Window/Tiers/";
 const std::string kSuggestion = kCanvas + "/NeedMoreWorkers";
@@ -101,13 +101,9 @@ TEST_F(RenovationSession, PersonalJobCrewHireGemFinishRestartAndCompletion) {
     std::vector<int> hiredKinds;
     {
         Game g(data, dir / "first.txt");
-        ASSERT_TRUE(g.until([&] { return g.inGameplay() && g.shown(kCanvas + "/Listing"); }, 0.25));
-        const std::string entry = g.find("HouseAttributesLogic").front();
-        ASSERT_NE(g.tap(entry + "/Card/BuyButton"), "");
-        ASSERT_TRUE(g.until([&] { return g.shown(kCanvas + "/Purpose"); }));
-        ASSERT_NE(g.tap(kCanvas + "/Purpose/HousePurpose/Select/SaleButton"), "");
-        ASSERT_TRUE(g.until([&] { return !g.get(kPanel, "CurrentActiveHouses", "activeHouses").empty(); }));
-        Player p{g, g.get(kPanel, "CurrentActiveHouses", "activeHouses")[0].get<std::string>()};
+        const e2e::Bought bought = e2e::buyFirstListing(g, e2e::Purpose::Sale);
+        ASSERT_FALSE(bought.house.empty());
+        Player p{g, bought.house};
         g.advance(1);
 
         // The two specs not at their best yet.

@@ -15,9 +15,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kCanvas = "/Gameplay/Canvas";
-const std::string kPanel = kCanvas + "/HouseScreen";
-const std::string kPurpose = kCanvas + "/Purpose/HousePurpose";
+using e2e::kCanvas;
+using e2e::kPanel;
 const std::string kIncome = kCanvas + "/IncomeProperty";
 const std::string kDetail = kCanvas + "/RentalDetail";
 
@@ -35,13 +34,7 @@ using RentalScreensSession = e2e::GameTest;
 TEST_F(RentalScreensSession, ALeasedHouseIsCollectedFromItsRowAndShownInItsDetailPanel) {
     {
         Game g(data, dir / "first.txt");
-        ASSERT_TRUE(g.until([&] { return g.inGameplay() && g.shown(kCanvas + "/Listing"); }, 0.25));
-        const std::string entry = g.find("HouseAttributesLogic").front();
-        ASSERT_NE(g.tap(entry + "/Card/BuyButton"), "");
-        ASSERT_TRUE(g.until([&] { return g.shown(kCanvas + "/Purpose"); }));
-        ASSERT_NE(g.tap(kPurpose + "/Select/RentButton"), "");
-        ASSERT_NE(g.tap(kPurpose + "/Term/ConfirmButton"), "");
-        ASSERT_TRUE(g.until([&] { return !g.get(kPanel, "CurrentActiveHouses", "activeHouses").empty(); }));
+        ASSERT_FALSE(e2e::buyFirstListing(g, e2e::Purpose::Rent).house.empty());
         EXPECT_EQ(g.quit(), 0);
     }
     // Next time the house is restored, which sets the rental clock from the server's time.

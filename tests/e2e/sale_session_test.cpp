@@ -17,14 +17,14 @@ using SaleSession = e2e::GameTest;
 
 namespace {
 
-const std::string kCanvas = "/Gameplay/Canvas";
-const std::string kPanel = kCanvas + "/HouseScreen";
+using e2e::kCanvas;
+using e2e::kPanel;
+using e2e::kWallet;
 const std::string kWorkshop = kCanvas + "/Workshop";
 const std::string kTiers = kCanvas + "/FixUpgradePopup/Window/Tiers/";
 const std::string kOpenHouse = kCanvas + "/OpenHouse";
 const std::string kBanner = kCanvas + "/OfferBanner";
 const std::string kPortfolio = kCanvas + "/Portfolio";
-const std::string kWallet = "/PlayerDataWarehouse";
 
 // Workshop rows and record fields in request order (a request's number is its spec's).
 const char* const kRows[] = {"Paint", "Flooring", "Bathroom", "Kitchen", "Roof", "Curb"};
@@ -77,13 +77,9 @@ TEST_F(SaleSession, FixDeadlineAcceptAndRestart) {
     Json row;
     {
         Game g(data, dir / "first.txt");
-        ASSERT_TRUE(g.until([&] { return g.inGameplay() && g.shown(kCanvas + "/Listing"); }, 0.25));
-        const std::string entry = g.find("HouseAttributesLogic").front();
-        ASSERT_NE(g.tap(entry + "/Card/BuyButton"), "");
-        ASSERT_TRUE(g.until([&] { return g.shown(kCanvas + "/Purpose"); }));
-        ASSERT_NE(g.tap(kCanvas + "/Purpose/HousePurpose/Select/SaleButton"), "");
-        ASSERT_TRUE(g.until([&] { return !g.get(kPanel, "CurrentActiveHouses", "activeHouses").empty(); }));
-        Seller p{g, g.get(kPanel, "CurrentActiveHouses", "activeHouses")[0].get<std::string>()};
+        const e2e::Bought purchase = e2e::buyFirstListing(g, e2e::Purpose::Sale);
+        ASSERT_FALSE(purchase.house.empty());
+        Seller p{g, purchase.house};
         g.advance(1);
         houseID = p.record("houseID").get<std::string>();
         address = p.record("houseAddress").get<std::string>();

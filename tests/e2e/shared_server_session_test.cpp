@@ -13,9 +13,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kListing = "/Gameplay/Canvas/Listing";
-const std::string kPurpose = "/Gameplay/Canvas/Purpose";
-const std::string kPanel = "/Gameplay/Canvas/HouseScreen";
+using e2e::kPanel;
 
 using SharedServerSession = e2e::GameTest;
 
@@ -26,18 +24,9 @@ TEST_F(SharedServerSession, FirstSessionBuysAHouseThatTheNextStartFindsOnTheServ
     std::string houseID;
     {
         Game g(data, dir / "first.txt", onServer);
-        ASSERT_TRUE(g.until([&] { return g.inGameplay() && g.shown(kListing); }, 0.25)) << g.errors();
-        const std::string entry = g.find("HouseAttributesLogic").front();
-        houseID = g.get(entry, "HouseAttributesLogic", "houseID").get<std::string>();
-        ASSERT_NE(g.tap(entry + "/Card/BuyButton"), "");
-        ASSERT_TRUE(g.until([&] { return g.shown(kPurpose); }));
-        ASSERT_NE(g.tap(kPurpose + "/HousePurpose/Select/SaleButton"), "");
-        EXPECT_TRUE(g.until([&] {
-            const Json d = g.ask({{"op", "backend"}, {"operation", "GetUserData"}, {"args", Json::object()}})["reply"]["Data"];
-            for (const auto& [key, value] : d.items())
-                if (key.rfind(houseID, 0) == 0) return true;
-            return false;
-        })) << "the house record never reached the server";
+        // Bought once the server keeps the house's record.
+        houseID = e2e::buyFirstListing(g, e2e::Purpose::Sale).houseID;
+        ASSERT_FALSE(houseID.empty());
         EXPECT_EQ(g.quit(), 0) << g.errors();
     }
     EXPECT_FALSE(fs::exists(data / "backend.sqlite")) << "the game used its embedded backend";
