@@ -151,6 +151,25 @@ END $$;
 )SQL",
     // Mail waits in the service's memory: it carries recovery codes, kept here only as digests.
     "DROP TABLE IF EXISTS outbox",
+    // Positions come from the servers' memory, so the counts and the rank index go. Each row
+    // names the transaction that last wrote it: a server reads only what changed since the
+    // oldest transaction still running at its last look.
+    R"SQL(
+DROP TRIGGER statistic_counts_track ON statistics;
+DROP FUNCTION statistic_counts_track();
+DROP FUNCTION statistic_count_add(TEXT, BIGINT, BIGINT);
+DROP TABLE statistic_values, statistic_ranges;
+DROP INDEX statistics_rank;
+ALTER TABLE statistics ADD COLUMN written_by xid8 NOT NULL DEFAULT '0';
+CREATE FUNCTION statistic_written_by() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+  NEW.written_by := pg_current_xact_id();
+  RETURN NEW;
+END $$;
+CREATE TRIGGER statistic_written_by BEFORE INSERT OR UPDATE ON statistics
+  FOR EACH ROW EXECUTE FUNCTION statistic_written_by();
+CREATE INDEX statistics_changes ON statistics (name, written_by);
+)SQL",
 };
 constexpr int kSchemaVersion = static_cast<int>(std::size(kSchemaSteps));
 
@@ -225,34 +244,11 @@ const std::pair<const char*, const char*> kStatements[] = {
     {"stats_of", "SELECT name, value FROM statistics WHERE player_id = $1 ORDER BY name"},
     {"stats_of_players",
      "SELECT player_id, name, value FROM statistics WHERE player_id = ANY($1::text[]) ORDER BY player_id, name"},
-    {"board_top",
-     "SELECT player_id, value FROM statistics WHERE name = $1 ORDER BY value DESC, player_id ASC LIMIT $2 OFFSET $3"},
-    {"board_size", "SELECT COALESCE(SUM(n), 0)::bigint FROM statistic_ranges WHERE name = $1"},
-    // One statement, so the value and the position come from one snapshot: the players in
-    // better ranges, then at better values of the player's range, then ties before it.
-    {"board_rank",
-     "SELECT s.value, "
-     "(SELECT COALESCE(SUM(n), 0) FROM statistic_ranges WHERE name = $1 AND range > s.value >> 16)::bigint + "
-     "(SELECT COALESCE(SUM(n), 0) FROM statistic_values WHERE name = $1 AND value > s.value "
-     " AND value < ((s.value >> 16) + 1) << 16)::bigint + "
-     "(SELECT count(*) FROM statistics WHERE name = $1 AND value = s.value AND player_id < s.player_id) "
-     "FROM statistics s WHERE s.name = $1 AND s.player_id = $2"},
-    {"board_above",
-     "SELECT player_id, value FROM ("
-     " (SELECT player_id, value FROM statistics WHERE name = $1 AND value = $2 AND player_id < $3"
-     "  ORDER BY player_id DESC LIMIT $4)"
-     " UNION ALL"
-     " (SELECT player_id, value FROM statistics WHERE name = $1 AND value > $2 ORDER BY value ASC, player_id DESC"
-     "  LIMIT $4)"
-     ") t ORDER BY value ASC, player_id DESC LIMIT $4"},
-    {"board_below",
-     "SELECT player_id, value FROM ("
-     " (SELECT player_id, value FROM statistics WHERE name = $1 AND value = $2 AND player_id > $3"
-     "  ORDER BY player_id ASC LIMIT $4)"
-     " UNION ALL"
-     " (SELECT player_id, value FROM statistics WHERE name = $1 AND value < $2 ORDER BY value DESC, player_id ASC"
-     "  LIMIT $4)"
-     ") t ORDER BY value DESC, player_id ASC LIMIT $4"},
+    // The oldest transaction still running comes first, from the snapshot the rows are read
+    // in: every write this read misses belongs to a transaction at or after it.
+    {"board_changes",
+     "SELECT pg_snapshot_xmin(pg_current_snapshot())::text, NULL, NULL "
+     "UNION ALL SELECT NULL, player_id, value FROM statistics WHERE name = $1 AND written_by >= $2::xid8"},
     {"board_among", "SELECT player_id, value FROM statistics WHERE name = $1 AND player_id = ANY($2::text[])"},
 
     {"identity_insert",
@@ -736,35 +732,18 @@ std::map<std::string, std::vector<std::pair<std::string, std::int32_t>>> Postgre
     });
 }
 
-std::vector<StatRow> PostgresStore::leaderboard(const std::string& name, std::int64_t start, std::int64_t count) {
-    return pool_->single([&](pqxx::nontransaction& tx) { return statRows(tx.exec_prepared("board_top", name, count, start)); });
-}
-
-std::int64_t PostgresStore::leaderboardSize(const std::string& name) {
-    return pool_->single(
-        [&](pqxx::nontransaction& tx) { return tx.exec_prepared("board_size", name)[0][0].as<std::int64_t>(); });
-}
-
-std::optional<std::pair<std::int64_t, std::int32_t>> PostgresStore::rankOf(const std::string& name,
-                                                                           const std::string& playerId) {
-    return pool_->single([&](pqxx::nontransaction& tx) -> std::optional<std::pair<std::int64_t, std::int32_t>> {
-        const pqxx::result r = tx.exec_prepared("board_rank", name, playerId);
-        if (r.empty()) return std::nullopt;
-        return std::make_pair(r[0][1].as<std::int64_t>(), static_cast<std::int32_t>(r[0][0].as<std::int64_t>()));
-    });
-}
-
-std::vector<StatRow> PostgresStore::leaderboardAbove(const std::string& name, std::int32_t value,
-                                                     const std::string& playerId, std::int64_t count) {
+BoardChanges PostgresStore::leaderboardChanges(const std::string& name, std::int64_t mark) {
     return pool_->single([&](pqxx::nontransaction& tx) {
-        return statRows(tx.exec_prepared("board_above", name, static_cast<std::int64_t>(value), playerId, count));
-    });
-}
-
-std::vector<StatRow> PostgresStore::leaderboardBelow(const std::string& name, std::int32_t value,
-                                                     const std::string& playerId, std::int64_t count) {
-    return pool_->single([&](pqxx::nontransaction& tx) {
-        return statRows(tx.exec_prepared("board_below", name, static_cast<std::int64_t>(value), playerId, count));
+        const pqxx::result r = tx.exec_prepared("board_changes", name, mark);
+        BoardChanges out;
+        out.rows.reserve(r.size());
+        for (const auto& row : r) {
+            if (!row[0].is_null())
+                out.nextMark = row[0].as<std::int64_t>();
+            else
+                out.rows.push_back({text(row[1]), static_cast<std::int32_t>(row[2].as<std::int64_t>())});
+        }
+        return out;
     });
 }
 

@@ -56,14 +56,7 @@ public:
     std::vector<std::pair<std::string, std::int32_t>> statisticsOf(const std::string& playerId) override;
     std::map<std::string, std::vector<std::pair<std::string, std::int32_t>>> statisticsOfPlayers(
         const std::vector<std::string>& playerIds) override;
-    std::vector<StatRow> leaderboard(const std::string& name, std::int64_t start, std::int64_t count) override;
-    std::int64_t leaderboardSize(const std::string& name) override;
-    std::optional<std::pair<std::int64_t, std::int32_t>> rankOf(const std::string& name,
-                                                                const std::string& playerId) override;
-    std::vector<StatRow> leaderboardAbove(const std::string& name, std::int32_t value, const std::string& playerId,
-                                          std::int64_t count) override;
-    std::vector<StatRow> leaderboardBelow(const std::string& name, std::int32_t value, const std::string& playerId,
-                                          std::int64_t count) override;
+    BoardChanges leaderboardChanges(const std::string& name, std::int64_t mark) override;
     std::vector<StatRow> statisticAmong(const std::string& name, const std::vector<std::string>& playerIds) override;
 
     void createIdentity(const SocialIdentity& identity) override;

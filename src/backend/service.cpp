@@ -49,7 +49,7 @@ const std::map<std::string, bool>& Service::operations() {
 }
 
 Service::Service(Store& store, ServiceSettings settings, Clock clock)
-    : store_(store), settings_(std::move(settings)), clock_(std::move(clock)) {
+    : store_(store), ranks_(store), settings_(std::move(settings)), clock_(std::move(clock)) {
     seedCatalog();
 }
 

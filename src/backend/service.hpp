@@ -9,6 +9,7 @@
 
 #include "backend/errors.hpp"
 #include "backend/json.hpp"
+#include "backend/rank_cache.hpp"
 #include "backend/settings.hpp"
 #include "backend/store.hpp"
 #include "backend/utc_time.hpp"
@@ -125,6 +126,7 @@ private:
     Json graphQuery(const Json& args, const Caller&);
 
     Store& store_;
+    RankCache ranks_;
     ServiceSettings settings_;
     Clock clock_;
     std::function<void(std::string_view)> logger_;

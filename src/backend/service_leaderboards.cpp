@@ -97,6 +97,13 @@ std::int64_t windowStart(std::int64_t rank, std::int64_t count, std::int64_t tot
     return std::max<std::int64_t>(start, 0);
 }
 
+std::vector<RankedRow> page(const RankBoard& board, std::int64_t start, std::int64_t count) {
+    std::vector<RankedRow> rows;
+    std::int64_t position = start;
+    for (auto& row : board.page(start, count)) rows.push_back({position++, std::move(row)});
+    return rows;
+}
+
 // Ranks a small set of rows the way the store ranks a board.
 void sortBoard(std::vector<StatRow>& rows) {
     std::sort(rows.begin(), rows.end(), [](const StatRow& x, const StatRow& y) {
@@ -108,9 +115,7 @@ void sortBoard(std::vector<StatRow>& rows) {
 
 Json Service::getLeaderboard(const Json& args, const Caller&) {
     const BoardRequest r = readRequest(args, settings_, true);
-    std::vector<RankedRow> rows;
-    std::int64_t position = r.start;
-    for (const auto& row : store_.leaderboard(r.statistic, r.start, r.count)) rows.push_back({position++, row});
+    const auto rows = ranks_.read(r.statistic, [&](const RankBoard& board) { return page(board, r.start, r.count); });
     return Json{{"Leaderboard", rowsToJson(store_, rows, r.parts)}, {"Version", 0}};
 }
 
@@ -121,28 +126,14 @@ Json Service::getLeaderboardAroundPlayer(const Json& args, const Caller& caller)
         if (!store_.playerById(*other)) throw ServiceError(ErrorCode::AccountNotFound, "no such player");
         player = *other;
     }
-    std::vector<RankedRow> rows;
-    if (const auto rank = store_.rankOf(r.statistic, player)) {
-        // Neighbours by key rather than by offset: the cost stays flat deep in a large board.
-        const auto above = store_.leaderboardAbove(r.statistic, rank->second, player, r.count - 1);
-        const auto below = store_.leaderboardBelow(r.statistic, rank->second, player, r.count - 1);
-        const auto aboveCount = static_cast<std::int64_t>(above.size());
-        const auto belowCount = static_cast<std::int64_t>(below.size());
-        std::int64_t takeAbove = std::min(aboveCount, (r.count - 1) / 2);
-        const std::int64_t takeBelow = std::min(belowCount, r.count - 1 - takeAbove);
-        takeAbove = std::min(aboveCount, r.count - 1 - takeBelow);
-        for (std::int64_t i = takeAbove - 1; i >= 0; --i)
-            rows.push_back({rank->first - 1 - i, above[static_cast<std::size_t>(i)]});
-        rows.push_back({rank->first, StatRow{player, rank->second}});
-        for (std::int64_t i = 0; i < takeBelow; ++i) rows.push_back({rank->first + 1 + i, below[static_cast<std::size_t>(i)]});
-    } else {
+    const auto rows = ranks_.read(r.statistic, [&](const RankBoard& board) {
+        const std::int64_t total = board.size();
+        if (const auto rank = board.rankOf(player)) return page(board, windowStart(rank->first, r.count, total), r.count);
         // A player without a value stands after everyone who has one, with 0.
-        const std::int64_t total = store_.leaderboardSize(r.statistic);
-        const std::int64_t start = windowStart(total, r.count, total + 1);
-        std::int64_t position = start;
-        for (const auto& row : store_.leaderboard(r.statistic, start, r.count - 1)) rows.push_back({position++, row});
-        rows.push_back({total, StatRow{player, 0}});
-    }
+        auto out = page(board, windowStart(total, r.count, total + 1), r.count - 1);
+        out.push_back({total, StatRow{player, 0}});
+        return out;
+    });
     return Json{{"Leaderboard", rowsToJson(store_, rows, r.parts)}, {"Version", 0}};
 }
 

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <string_view>
 #include <vector>
 
@@ -63,7 +64,6 @@ CREATE TABLE IF NOT EXISTS statistics (
   player_id TEXT NOT NULL, name TEXT NOT NULL, value INTEGER NOT NULL, updated_ms INTEGER NOT NULL,
   PRIMARY KEY (player_id, name)
 ) WITHOUT ROWID;
-CREATE INDEX IF NOT EXISTS statistics_rank ON statistics (name, value DESC, player_id);
 CREATE TABLE IF NOT EXISTS identities (
   id TEXT PRIMARY KEY, key_digest TEXT UNIQUE, first_name TEXT NOT NULL, last_name TEXT NOT NULL,
   email TEXT NOT NULL, picture_url TEXT NOT NULL
@@ -114,10 +114,19 @@ INSERT OR REPLACE INTO player_data_size (player_id, bytes)
   SELECT player_id, SUM(length(CAST(key AS BLOB)) + length(CAST(value AS BLOB))) FROM player_data GROUP BY player_id;
 )SQL";
 
+// Positions come from the servers' memory. Each write of a statistic takes the next number of
+// its board, under the write lock, so a reader asks for the rows past the last it saw.
+const char* kBoardChangesSchema = R"SQL(
+DROP INDEX IF EXISTS statistics_rank;
+ALTER TABLE statistics ADD COLUMN seq INTEGER NOT NULL DEFAULT 0;
+CREATE INDEX statistics_changes ON statistics (name, seq);
+)SQL";
+
 // Each step brings the schema from the version before it to its own; steps only ever get
 // appended. kSchema holds what came before the first.
 const std::vector<std::vector<const char*>> kSchemaSteps = {
     {kDataSizeSchema, kDataSizeBackfill},  // 1: player_data_size
+    {kBoardChangesSchema},                 // 2: positions from memory, changes by sequence
 };
 const int kSchemaVersion = static_cast<int>(kSchemaSteps.size());
 
@@ -795,8 +804,10 @@ std::optional<std::int32_t> SqliteStore::updateStatistic(const std::string& play
         }
         if (next > INT32_MAX || next < INT32_MIN) return std::nullopt;
         Use s{prepare(
-            "INSERT INTO statistics (player_id, name, value, updated_ms) VALUES (?1, ?2, ?3, ?4) "
-            "ON CONFLICT (player_id, name) DO UPDATE SET value = excluded.value, updated_ms = excluded.updated_ms")};
+            "INSERT INTO statistics (player_id, name, value, updated_ms, seq) "
+            "VALUES (?1, ?2, ?3, ?4, (SELECT COALESCE(MAX(seq), 0) + 1 FROM statistics WHERE name = ?2)) "
+            "ON CONFLICT (player_id, name) DO UPDATE SET value = excluded.value, updated_ms = excluded.updated_ms, "
+            "seq = excluded.seq")};
         s->bind(1, playerId).bind(2, name).bind(3, next).bind(4, nowMs).run();
         s.s.reset();
         tx.commit();
@@ -825,73 +836,16 @@ std::vector<std::pair<std::string, std::int32_t>> SqliteStore::statisticsOf(cons
     return out;
 }
 
-std::vector<StatRow> SqliteStore::leaderboard(const std::string& name, std::int64_t start, std::int64_t count) {
+BoardChanges SqliteStore::leaderboardChanges(const std::string& name, std::int64_t mark) {
     ReadLease r(*this);
-    std::vector<StatRow> out;
-    Use s{r.prepare(
-        "SELECT player_id, value FROM statistics WHERE name = ?1 ORDER BY value DESC, player_id ASC "
-        "LIMIT ?2 OFFSET ?3")};
-    s->bind(1, name).bind(2, count).bind(3, start);
-    while (s->step()) out.push_back({s->text(0), static_cast<std::int32_t>(s->integer(1))});
-    return out;
-}
-
-std::int64_t SqliteStore::leaderboardSize(const std::string& name) {
-    ReadLease r(*this);
-    Use s{r.prepare("SELECT COUNT(*) FROM statistics WHERE name = ?1")};
-    s->bind(1, name);
-    s->step();
-    return s->integer(0);
-}
-
-std::optional<std::pair<std::int64_t, std::int32_t>> SqliteStore::rankOf(const std::string& name,
-                                                                         const std::string& playerId) {
-    ReadLease r(*this);
-    std::int64_t value;
-    {
-        Use s{r.prepare("SELECT value FROM statistics WHERE player_id = ?1 AND name = ?2")};
-        s->bind(1, playerId).bind(2, name);
-        if (!s->step()) return std::nullopt;
-        value = s->integer(0);
+    BoardChanges out;
+    out.nextMark = mark;
+    Use s{r.prepare("SELECT player_id, value, seq FROM statistics WHERE name = ?1 AND seq >= ?2")};
+    s->bind(1, name).bind(2, mark);
+    while (s->step()) {
+        out.rows.push_back({s->text(0), static_cast<std::int32_t>(s->integer(1))});
+        out.nextMark = std::max(out.nextMark, s->integer(2) + 1);
     }
-    // Two range counts on the rank index; one OR-ed condition would scan the whole board.
-    Use s{r.prepare(
-        "SELECT (SELECT COUNT(*) FROM statistics WHERE name = ?1 AND value > ?2) + "
-        "(SELECT COUNT(*) FROM statistics WHERE name = ?1 AND value = ?2 AND player_id < ?3)")};
-    s->bind(1, name).bind(2, value).bind(3, playerId);
-    s->step();
-    return std::make_pair(s->integer(0), static_cast<std::int32_t>(value));
-}
-
-std::vector<StatRow> SqliteStore::leaderboardAbove(const std::string& name, std::int32_t value,
-                                                   const std::string& playerId, std::int64_t count) {
-    ReadLease r(*this);
-    std::vector<StatRow> out;
-    Use s{r.prepare(
-        "SELECT player_id, value FROM ("
-        " SELECT player_id, value FROM statistics WHERE name = ?1 AND value = ?2 AND player_id < ?3"
-        " UNION ALL"
-        " SELECT player_id, value FROM (SELECT player_id, value FROM statistics WHERE name = ?1 AND value > ?2"
-        "  ORDER BY value ASC, player_id DESC LIMIT ?4)"
-        ") ORDER BY value ASC, player_id DESC LIMIT ?4")};
-    s->bind(1, name).bind(2, static_cast<std::int64_t>(value)).bind(3, playerId).bind(4, count);
-    while (s->step()) out.push_back({s->text(0), static_cast<std::int32_t>(s->integer(1))});
-    return out;
-}
-
-std::vector<StatRow> SqliteStore::leaderboardBelow(const std::string& name, std::int32_t value,
-                                                   const std::string& playerId, std::int64_t count) {
-    ReadLease r(*this);
-    std::vector<StatRow> out;
-    Use s{r.prepare(
-        "SELECT player_id, value FROM ("
-        " SELECT player_id, value FROM statistics WHERE name = ?1 AND value = ?2 AND player_id > ?3"
-        " UNION ALL"
-        " SELECT player_id, value FROM (SELECT player_id, value FROM statistics WHERE name = ?1 AND value < ?2"
-        "  ORDER BY value DESC, player_id ASC LIMIT ?4)"
-        ") ORDER BY value DESC, player_id ASC LIMIT ?4")};
-    s->bind(1, name).bind(2, static_cast<std::int64_t>(value)).bind(3, playerId).bind(4, count);
-    while (s->step()) out.push_back({s->text(0), static_cast<std::int32_t>(s->integer(1))});
     return out;
 }
 

@@ -61,6 +61,11 @@ struct StatRow {
     std::int32_t value = 0;
 };
 
+struct BoardChanges {
+    std::vector<StatRow> rows;
+    std::int64_t nextMark = 0;
+};
+
 struct SocialIdentity {
     std::string id;
     std::string keyDigest;  // digest of the device-held secret that signs this identity in
@@ -147,18 +152,9 @@ public:
     // Every statistic of each listed player that has any, by player id.
     virtual std::map<std::string, std::vector<std::pair<std::string, std::int32_t>>> statisticsOfPlayers(
         const std::vector<std::string>& playerIds) = 0;
-    // Ranked by value, highest first; ties by player id.
-    virtual std::vector<StatRow> leaderboard(const std::string& name, std::int64_t start, std::int64_t count) = 0;
-    virtual std::int64_t leaderboardSize(const std::string& name) = 0;
-    // 0-based position and value of the player; nullopt when the player has no value.
-    virtual std::optional<std::pair<std::int64_t, std::int32_t>> rankOf(const std::string& name,
-                                                                        const std::string& playerId) = 0;
-    // Up to count rows ranked just above (better) or just below (worse) the given row,
-    // nearest first.
-    virtual std::vector<StatRow> leaderboardAbove(const std::string& name, std::int32_t value,
-                                                  const std::string& playerId, std::int64_t count) = 0;
-    virtual std::vector<StatRow> leaderboardBelow(const std::string& name, std::int32_t value,
-                                                  const std::string& playerId, std::int64_t count) = 0;
+    // The rows of the statistic written since the mark, and the mark to read from next time;
+    // mark 0 reads every row. A row read before may come again, with its value as it is now.
+    virtual BoardChanges leaderboardChanges(const std::string& name, std::int64_t mark) = 0;
     virtual std::vector<StatRow> statisticAmong(const std::string& name, const std::vector<std::string>& playerIds) = 0;
 
     // Social directory

@@ -1,8 +1,4 @@
 #include <algorithm>
-#include <climits>
-#include <iterator>
-#include <map>
-#include <random>
 
 #include "service_fixture.hpp"
 
@@ -168,43 +164,6 @@ TEST_P(LeaderboardTies, EqualValuesHaveOneConsistentOrder) {
         ASSERT_EQ(around.size(), 3u);
         for (const auto& r : around) EXPECT_EQ(r["PlayFabId"], top[r["Position"].get<std::size_t>()]["PlayFabId"]);
     }
-}
-
-}  // namespace
-}  // namespace backend::testing
-
-namespace backend::testing {
-namespace {
-
-using StoreRanks = ServiceTest;
-INSTANTIATE_TEST_SUITE_P(Stores, StoreRanks, kStores, storeName);
-
-// Ranks and sizes against a sort of the same rows, with values spread over many ranges, below
-// zero, at the int32 ends, tied, and moved by later updates.
-TEST_P(StoreRanks, RanksMatchASortOfTheBoard) {
-    std::mt19937 random(7);
-    const std::int32_t picks[] = {INT32_MIN, -70'000, -1, 0, 0, 5, 65'535, 65'536, 1'000'000, INT32_MAX};
-    std::map<std::string, std::int32_t> board;
-    for (int round = 0; round < 3; ++round)
-        for (int i = 0; i < 40; ++i) {
-            const std::string id = "p" + std::to_string(100 + (i * 7 + round * 13) % 60);
-            const std::int32_t value = random() % 3 == 0 ? picks[random() % std::size(picks)]
-                                                          : static_cast<std::int32_t>(random() % 400'000) - 200'000;
-            ASSERT_TRUE(store->updateStatistic(id, "Profit", value, Aggregation::Last, 1));
-            board[id] = value;
-        }
-    std::vector<std::pair<std::string, std::int32_t>> sorted(board.begin(), board.end());
-    std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) {
-        return a.second != b.second ? a.second > b.second : a.first < b.first;
-    });
-    EXPECT_EQ(store->leaderboardSize("Profit"), static_cast<std::int64_t>(sorted.size()));
-    for (std::size_t i = 0; i < sorted.size(); ++i) {
-        const auto rank = store->rankOf("Profit", sorted[i].first);
-        ASSERT_TRUE(rank) << sorted[i].first;
-        EXPECT_EQ(rank->first, static_cast<std::int64_t>(i)) << sorted[i].first << " at " << sorted[i].second;
-        EXPECT_EQ(rank->second, sorted[i].second);
-    }
-    EXPECT_EQ(store->leaderboardSize("Other"), 0);
 }
 
 }  // namespace

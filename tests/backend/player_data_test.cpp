@@ -129,6 +129,7 @@ TEST(PlayerDataStore, AnOlderDatabaseGetsItsSizesOnOpening) {
         ASSERT_EQ(sqlite3_exec(db,
                                "DROP TRIGGER player_data_size_insert; DROP TRIGGER player_data_size_delete; "
                                "DROP TRIGGER player_data_size_update; DROP TABLE player_data_size; "
+                               "DROP INDEX statistics_changes; ALTER TABLE statistics DROP COLUMN seq; "
                                "DROP TABLE schema_version; PRAGMA user_version = 0;",
                                nullptr, nullptr, nullptr),
                   SQLITE_OK);

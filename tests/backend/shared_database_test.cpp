@@ -77,29 +77,33 @@ TEST(SharedDatabase, ServersStartingTogetherOnANewDatabaseAllOpenIt) {
     for (int i = 0; i < 4; ++i)
         servers.emplace_back([&] {
             PostgresStore store(db.url(), 1);
-            if (store.leaderboardSize("x") == 0) ++opened;
+            if (store.leaderboardChanges("x", 0).rows.empty()) ++opened;
         });
     for (auto& t : servers) t.join();
     EXPECT_EQ(opened.load(), 4);
 }
 
-// A database of the first schema gets the board counts of the rows it already has.
-TEST(SharedDatabase, AnOlderDatabaseGetsItsBoardCountsOnOpening) {
+// A database of the first schema, with rows on a board, is brought up to date with them.
+TEST(SharedDatabase, AnOlderDatabaseKeepsItsBoardOnOpening) {
     PostgresDatabase db;
     { PostgresStore store(db.url(), 1); }
     {
         pqxx::connection c(db.url());
         pqxx::nontransaction(c).exec(
-            "DROP TRIGGER statistic_counts_track ON statistics; DROP FUNCTION statistic_counts_track(); "
-            "DROP FUNCTION statistic_count_add(TEXT, BIGINT, BIGINT); DROP TABLE statistic_values, statistic_ranges; "
+            "DROP TRIGGER statistic_written_by ON statistics; DROP FUNCTION statistic_written_by(); "
+            "DROP INDEX statistics_changes; ALTER TABLE statistics DROP COLUMN written_by; "
+            "CREATE INDEX statistics_rank ON statistics (name, value DESC, player_id); "
             "UPDATE schema_version SET version = 1; "
             "INSERT INTO statistics VALUES ('a', 'Profit', 70000, 0), ('b', 'Profit', 5, 0), ('c', 'Profit', 5, 0)");
     }
     PostgresStore store(db.url(), 1);
-    EXPECT_EQ(store.leaderboardSize("Profit"), 3);
-    EXPECT_EQ(store.rankOf("Profit", "c"), std::make_pair(std::int64_t{2}, std::int32_t{5}));
+    RankCache ranks(store);
+    const auto rankOf = [&](const char* player) {
+        return ranks.read("Profit", [&](const RankBoard& b) { return b.rankOf(player); });
+    };
+    EXPECT_EQ(rankOf("c"), std::make_pair(std::int64_t{2}, std::int32_t{5}));
     ASSERT_TRUE(store.updateStatistic("b", "Profit", 80000, Aggregation::Last, 1));
-    EXPECT_EQ(store.rankOf("Profit", "a"), std::make_pair(std::int64_t{1}, std::int32_t{70000}));
+    EXPECT_EQ(rankOf("a"), std::make_pair(std::int64_t{1}, std::int32_t{70000}));
 }
 
 // A database restart cuts the pool's connections. A transaction cut before its commit runs
