@@ -1,4 +1,5 @@
 #include "asset_listing.hpp"
+#include "platform/ads/house_ad_manifest.hpp"
 #include "platform/bundles/bundle_file.hpp"
 
 #include <cairo.h>
@@ -72,7 +73,7 @@ TEST_F(ArtTool, WritesEveryListedPictureAtItsSizeAndNothingUnlisted) {
     for (const auto& key : arttest::houseKeys()) expected[key] = {"art/" + key + ".png", 512, 384};
     for (const auto& [key, l] : arttest::docListing())
         if (l.width > 0) expected[key] = l;
-    ASSERT_EQ(expected.size(), 160u + 127u) << "docs/art.md lost rows";
+    ASSERT_EQ(expected.size(), 160u + 128u) << "docs/art.md lost rows";
 
     std::ifstream mf(out() / "art" / "manifest.json");
     const auto manifest = nlohmann::json::parse(mf);
@@ -128,6 +129,33 @@ TEST_F(ArtTool, EveryHousePictureHasABundleOfTheSamePicture) {
         EXPECT_EQ(bundle->key, key);
         EXPECT_EQ(bundle->png, arttest::readBytes(out() / "art" / (key + ".png")));
     }
+}
+
+// What the ad networks read: each list names bundles that carry a picture of the listed size,
+// and the cards stay out of art/ so that only a card that loaded can be shown.
+TEST_F(ArtTool, EachAdNetworksListNamesCardBundlesOfTheListedSize) {
+    int cards = 0;
+    for (const std::string network : {"flipstead-house-ads", "flipstead-videos"}) {
+        SCOPED_TRACE(network);
+        std::string error;
+        const auto manifest = plat::readHouseAdManifest(arttest::readBytes(out() / "bundles" / (network + ".json")), &error);
+        ASSERT_TRUE(manifest) << error;
+        for (const auto& [unit, card] : manifest->cards) {
+            SCOPED_TRACE(unit);
+            ++cards;
+            const auto bundle = plat::readBundleFile(out() / "bundles" / card.content, &error);
+            ASSERT_TRUE(bundle) << error;
+            EXPECT_EQ(bundle->key, card.content);
+            const fsys::path png = out() / (card.content + ".check.png");
+            std::ofstream(png, std::ios::binary).write(reinterpret_cast<const char*>(bundle->png.data()),
+                                                      static_cast<std::streamsize>(bundle->png.size()));
+            const auto pic = decode(png);
+            EXPECT_EQ(pic.width, card.width);
+            EXPECT_EQ(pic.height, card.height);
+            EXPECT_FALSE(fsys::exists(out() / "art" / (card.content + ".png")));
+        }
+    }
+    EXPECT_EQ(cards, 3);  // banner and full-screen card, and the video
 }
 
 TEST_F(ArtTool, HousesStandOnATransparentBackgroundAndRuinedOnesLookWorn) {

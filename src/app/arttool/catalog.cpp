@@ -4,6 +4,7 @@
 #include "delay_pictures.hpp"
 #include "emergency_pictures.hpp"
 #include "flag_painter.hpp"
+#include "house_ad_cards.hpp"
 #include "house_painter.hpp"
 #include "portrait_painter.hpp"
 #include "ui_controls.hpp"
@@ -64,6 +65,7 @@ std::vector<PictureJob> pictureCatalog() {
         jobs.push_back({backgroundKey(name), kBackgroundWidth, kBackgroundHeight, false,
                         [name](Canvas& c) { paintBackground(c, name); }});
     for (auto& job : workshopPictures()) jobs.push_back(std::move(job));
+    for (auto& job : houseAdPictures()) jobs.push_back(std::move(job));
     return jobs;
 }
 

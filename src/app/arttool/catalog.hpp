@@ -14,6 +14,7 @@ struct PictureJob {
     int width = 0, height = 0;
     bool bundled = false;  // also written as a downloadable picture bundle
     std::function<void(Canvas&)> paint;
+    bool bundleOnly = false;  // served from the content folder only, never drawn from art/
 };
 
 std::vector<PictureJob> pictureCatalog();

@@ -1,12 +1,15 @@
 // flipstead-art OUTDIR: draws every picture of the game into OUTDIR/art, writes the house
-// pictures as bundles into OUTDIR/bundles and a manifest of all pictures.
+// pictures and the advert cards as bundles into OUTDIR/bundles with the ad networks' lists of
+// cards, and a manifest of the pictures in art/.
 
 #include "catalog.hpp"
+#include "house_ad_cards.hpp"
 #include "platform/bundles/bundle_file.hpp"
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -63,7 +66,7 @@ int main(int argc, char** argv) {
                 art::Canvas canvas(job.width, job.height);
                 job.paint(canvas);
                 const auto png = canvas.encodePng();
-                bool ok = writeFile(root / "art" / (job.key + ".png"), png, error);
+                bool ok = job.bundleOnly || writeFile(root / "art" / (job.key + ".png"), png, error);
                 if (ok && job.bundled) {
                     fsys::create_directories(root / "bundles");
                     ok = plat::writeBundleFile(root / "bundles" / job.key, {job.key, png}, &error);
@@ -84,14 +87,28 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // A network's list of cards goes out only with all of its cards drawn.
+    std::string error;
+    for (const auto& [network, cards] : art::houseAdManifests()) {
+        const bool drawn = std::all_of(cards.cards.begin(), cards.cards.end(), [&](const auto& c) {
+            return std::any_of(jobs.begin(), jobs.end(), [&](const art::PictureJob& j) { return j.key == c.second.content; });
+        });
+        if (!drawn) continue;
+        const auto text = plat::writeHouseAdManifest(cards);
+        if (!writeFile(root / "bundles" / plat::houseAdManifestKey(network), {text.begin(), text.end()}, error)) {
+            std::cerr << "flipstead-art: " << error << "\n";
+            return 1;
+        }
+    }
+
     nlohmann::ordered_json manifest = nlohmann::ordered_json::object();
     for (const auto& job : jobs) {
+        if (job.bundleOnly) continue;
         nlohmann::ordered_json entry{{"file", "art/" + job.key + ".png"}, {"width", job.width}, {"height", job.height}};
         if (job.bundled) entry["bundle"] = "bundles/" + job.key;
         manifest[job.key] = std::move(entry);
     }
     const auto text = manifest.dump(2) + "\n";
-    std::string error;
     if (!writeFile(root / "art" / "manifest.json", {text.begin(), text.end()}, error)) {
         std::cerr << "flipstead-art: " << error << "\n";
         return 1;
