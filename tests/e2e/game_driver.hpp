@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
@@ -66,6 +67,19 @@ struct Game {
         return hit.is_string() ? hit.get<std::string>() : "";
     }
     bool inGameplay() { return !find("GameController").empty(); }
+
+    // The full-screen advert of a later start, a sale or a rent collection covers the game
+    // until the player closes it: waits up to `seconds` of game time for one and closes it.
+    bool closeAdvert(double seconds = 10) {
+        const std::string close = "/HouseAdFullScreen/CloseButton";
+        const auto up = [&] {
+            const auto buttons = find("Button");
+            return std::find(buttons.begin(), buttons.end(), close) != buttons.end();
+        };
+        for (const double end = time + seconds; !up(); advance(0.25))
+            if (time >= end) return false;
+        return tap(close) == close;
+    }
 
     // The game clock stepped a little at a time until `done`, so every state on the way
     // can be looked at; bounded by a few real seconds.

@@ -42,6 +42,7 @@ TEST_F(RentalScreensSession, ALeasedHouseIsCollectedFromItsRowAndShownInItsDetai
     ASSERT_TRUE(g.until([&] {
         return g.inGameplay() && g.get("/PlayerRentHouseLogic", "PlayerRentHouseLogic", "time").get<int64_t>() > 1000000000;
     }, 0.25, 40));
+    ASSERT_TRUE(g.closeAdvert());  // every start after the first shows one
     const std::string house = g.get(kPanel, "CurrentActiveHouses", "activeHouses")[0].get<std::string>();
     const std::string id = g.get(house, "HouseBaseValueHolder", "houseID").get<std::string>();
     // A tenant's offer accepted: the lease starts with two months' rent to collect.
@@ -67,6 +68,7 @@ TEST_F(RentalScreensSession, ALeasedHouseIsCollectedFromItsRowAndShownInItsDetai
     ASSERT_NE(g.tap(row + "/Card/CollectButton"), "");
     EXPECT_EQ(g.get("/PlayerDataWarehouse", "PlayerDataWarehouse", "cash").get<int>(), cash + 2 * rent);
     EXPECT_FALSE(g.shown(row + "/Card/CollectButton"));
+    ASSERT_TRUE(g.closeAdvert());  // collecting rent shows one
     g.advance(2.5);
     EXPECT_FALSE(g.shown(kCanvas + "/BottomPanel/IncomeButton/Badge/Dot"));
 

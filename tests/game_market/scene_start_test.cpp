@@ -4,6 +4,7 @@
 #include "game/profile/leaderboard_manager.hpp"
 #include "game/profile/leaderboard_row.hpp"
 #include "game/services/ads_m.hpp"
+#include "game/ui/bottom_panel.hpp"
 #include "game/ui/screen_helper.hpp"
 #include "game_market_buy/market_scene.hpp"
 #include "platform/ads/ad_networks.hpp"
@@ -95,12 +96,14 @@ TEST(SceneStart, AnInterstitialThatCannotLoadIsOnlyLoggedInALaterFrame) {
     StartScene s("start-ads-banner-network");
     s.begin();
     s.ads->selectedAdNetwork = AdNetwork::banner;
-    const std::string failed = std::string("HandleFailedToReceiveAd event received with message: ") + Ads::kNoNetwork;
+    // This backend's content store holds no cards.
+    const std::string failed =
+        "HandleFailedToReceiveAd event received with message: flipstead-house-ads.json is not in the content store";
     s.ads->RequestInterstitial();
-    EXPECT_FALSE(s.g.logged(failed));
+    EXPECT_FALSE(s.g.mentioned(failed));
     EXPECT_EQ(s.networks().count(Ads::Kind::Interstitial), 1);
-    s.w.frame(1.0 / 30);
-    EXPECT_TRUE(s.g.logged(failed));
+    ASSERT_TRUE(s.g.runUntil([&] { return s.g.mentioned(failed); }));
+    EXPECT_FALSE(s.g.mentioned("HandleAdOpened"));
     EXPECT_TRUE(AdsM::BannerShown());  // the banner's own failure changed nothing
 }
 
@@ -118,12 +121,23 @@ TEST(SceneStart, NoBannerIsMadeWhileAFullScreenIsOpenUntilItCloses) {
     EXPECT_TRUE(AdsM::BannerShown());
 }
 
-TEST(SceneStart, MarkedObjectsHideWhileTheBannerIsUp) {
+TEST(SceneStart, MarkedObjectsHideAndTheBottomPanelMovesUpWhileTheBannerIsUp) {
     StartScene s("start-ads-hide");
     eng::Object* before = s.w.createObject("Before", s.canvas);
     before->AddComponent<HideDuringBanner>();
+    eng::Object* bottom = s.w.createObject("BottomPanel", s.canvas);
+    eng::Object* resting = s.w.createObject("Resting", s.canvas);
+    bottom->localPosition.y = 12;
+    resting->localPosition.y = -300;
+    auto* panel = bottom->AddComponent<BottomPanel>();
+    panel->bannerHeight = 170;
+    panel->movesWithPanel = {resting, nullptr};
     s.begin();
     EXPECT_FALSE(before->activeSelf());
+    EXPECT_FLOAT_EQ(bottom->localPosition.y, 12 - 170);
+    EXPECT_FLOAT_EQ(resting->localPosition.y, -300 - 170);
+    s.ads->ShowBanner();  // shown again: it moves no further
+    EXPECT_FLOAT_EQ(bottom->localPosition.y, 12 - 170);
     eng::Object* later = s.w.createObject("Later", s.canvas);
     later->AddComponent<HideDuringBanner>();
     EXPECT_FALSE(later->activeSelf());
@@ -131,6 +145,8 @@ TEST(SceneStart, MarkedObjectsHideWhileTheBannerIsUp) {
     EXPECT_TRUE(before->activeSelf());
     EXPECT_TRUE(later->activeSelf());
     EXPECT_FALSE(s.networks().isBannerVisible());
+    EXPECT_FLOAT_EQ(bottom->localPosition.y, 12);
+    EXPECT_FLOAT_EQ(resting->localPosition.y, -300);
 }
 
 }  // namespace

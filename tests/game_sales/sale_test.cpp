@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "game/services/ads_m.hpp"
 #include "game_sales/sale_scene.hpp"
+#include "platform/ads/ad_networks.hpp"
 
 namespace sales_test {
 namespace {
@@ -154,6 +156,24 @@ TEST(AcceptingASale, ARefusedCreditLeavesTheHouseAndItsOffersForTheRecoveryToSet
     s.g.wallet->DelayedCashCheck();
     EXPECT_EQ(s.g.wallet->cash, kStartCash);
     EXPECT_TRUE(s.saleDone());
+}
+
+TEST(AcceptingASale, AFullScreenAdvertIsAskedForOnceTheSaleIsCreditedAndNotWhenItWasRefused) {
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "refused" : "credited");
+        SaleScene s(refused ? "sale-ad-refused" : "sale-ad");
+        AdsM* ads = s.w.createObject("Ads")->AddComponent<AdsM>();
+        ads->selectedAdNetwork = AdNetwork::banner;
+        startAs(s, 5);
+        s.house("hg3c1_100001", 200000, 250000, 300000);
+        if (refused) s.g.backend.faults().add("AddUserCurrency", 1123, "service unavailable");
+        acceptThroughBanner(s, 300000);
+        const auto& networks = plat::AdNetworks::of(s.w);
+        EXPECT_EQ(networks.count(plat::AdNetworks::Kind::Interstitial), 0);  // not before the credit
+        ASSERT_TRUE(s.g.runUntil([&] { return s.saleDone() || s.errorPopup->activeSelf(); }));
+        s.g.settle();
+        EXPECT_EQ(networks.count(plat::AdNetworks::Kind::Interstitial), refused ? 0 : 1);
+    }
 }
 
 TEST(AcceptingASale, FailedStoresAndStatisticsLoseNoSale) {

@@ -24,6 +24,8 @@ void AdsM::Start() {
 void AdsM::OnDestroy() {
     if (!registered_) return;
     if (world().service<AdBanner>() == this) world().setServiceRef<AdBanner>(nullptr);
+    // Their loads post into the world: they stop while it still stands.
+    if (auto* ads = world().service<plat::AdNetworks>()) ads->shutdown();
     // The banner goes with the service that showed it.
     bannerShown_ = false;
     toHideOnBanner_.clear();

@@ -1,13 +1,19 @@
 #pragma once
+#include <vector>
+
 #include "engine/component.hpp"
+#include "engine/object.hpp"
 #include "engine/ref.hpp"
 
 namespace game {
 
 // The panel along the bottom of the game screen. The ad service tells it when the banner
-// comes and goes; it only keeps that state, the panel itself does not move.
+// comes and goes; while the banner is up the panel moves up by the banner's height, and so do
+// the objects resting on it, so the banner covers none of their buttons.
 struct BottomPanel : eng::Component {
     bool bannerShown = false;
+    float bannerHeight = 170;
+    std::vector<eng::Ref<eng::Object>> movesWithPanel;
 
     static void Reposition(bool newBanner);
     // The panel of the running scene, or null.
@@ -16,7 +22,11 @@ struct BottomPanel : eng::Component {
     void Awake() override;
     void OnDestroy() override;
 
-    static void describe(eng::Describe<BottomPanel>& d) { d.field("bannerShown", &BottomPanel::bannerShown); }
+    static void describe(eng::Describe<BottomPanel>& d) {
+        d.field("bannerShown", &BottomPanel::bannerShown);
+        d.field("bannerHeight", &BottomPanel::bannerHeight);
+        d.field("movesWithPanel", &BottomPanel::movesWithPanel);
+    }
 
 private:
     inline static eng::Ref<BottomPanel> current_;
