@@ -193,8 +193,9 @@ TEST_F(GameSession, CommandLineMistakesStopWithAMessage) {
         const char* mentions;
     };
     const Case cases[] = {
-        {{"--backend", "https://play.example.org"}, "speaks plain HTTP"},
         {{"--backend", "http://localhost:8080/api"}, "expected http://host:port"},
+        {{"--backend", "https://play.example.org/api"}, "expected http://host:port"},
+        {{"--backend", "http://play.example.org", "--backend-ca", "/dev/null"}, "only an https:// backend"},
         {{"--backend", "carrier-pigeon"}, "expected \"embedded\""},
         {{"--scene", "Nowhere"}, "no scene \"Nowhere\""},
         {{"--seed", "-3"}, "--seed"},

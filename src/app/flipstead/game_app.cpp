@@ -94,7 +94,8 @@ GameApp::GameApp(LaunchOptions options) : options_(std::move(options)) {
 
     std::optional<backend::StorageOpenError> storageError;
     try {
-        if (const auto server = plat::parseHttpUrl(options_.backend)) {
+        if (auto server = plat::parseHttpUrl(options_.backend)) {
+            server->extraCaFile = options_.backendCaFile;
             backend_ = std::make_unique<plat::HttpBackend>(*server, *world_);
             std::cerr << "flipstead: backend " << options_.backend << "\n";
         } else {

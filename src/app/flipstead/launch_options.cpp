@@ -39,6 +39,10 @@ std::variant<LaunchOptions, int> parseCommandLine(int argc, char** argv) {
         ->needs(shot);
     app.add_option("--backend", o.backend, "The game backend: \"embedded\" (in-process, the default) or a server URL")
         ->type_name("URL");
+    app.add_option("--backend-ca", o.backendCaFile,
+                   "Certificate authorities (PEM) to trust for an https:// backend, beside the system's")
+        ->type_name("FILE")
+        ->check(CLI::ExistingFile);
     app.add_option("--scene", o.scene, "The first scene (a file of the assets' scenes folder)")->type_name("NAME");
     app.add_flag("--verbose", o.verbose, "Also print the debug lines of the log (each step of loading and play)");
     try {
@@ -55,12 +59,13 @@ std::variant<LaunchOptions, int> parseCommandLine(int argc, char** argv) {
                 throw CLI::ValidationError("--seed", "a whole number from 0 to 18446744073709551615, not \"" + seedText + "\"");
             o.seed = v;
         }
-        if (o.backend.rfind("https://", 0) == 0)
-            throw CLI::ValidationError("--backend", "this build speaks plain HTTP; reach a TLS server through a local proxy");
-        if (o.backend.rfind("http://", 0) == 0 && !plat::parseHttpUrl(o.backend))
-            throw CLI::ValidationError("--backend", "expected http://host:port, not \"" + o.backend + "\"");
-        if (o.backend != "embedded" && o.backend.rfind("http://", 0) != 0)
-            throw CLI::ValidationError("--backend", "expected \"embedded\" or an http:// URL, not \"" + o.backend + "\"");
+        const bool url = o.backend.rfind("http://", 0) == 0 || o.backend.rfind("https://", 0) == 0;
+        if (url && !plat::parseHttpUrl(o.backend))
+            throw CLI::ValidationError("--backend", "expected http://host:port or https://host:port, not \"" + o.backend + "\"");
+        if (o.backend != "embedded" && !url)
+            throw CLI::ValidationError("--backend", "expected \"embedded\" or an http:// or https:// URL, not \"" + o.backend + "\"");
+        if (!o.backendCaFile.empty() && o.backend.rfind("https://", 0) != 0)
+            throw CLI::ValidationError("--backend-ca", "only an https:// backend has certificates to check");
     } catch (const CLI::ParseError& e) {
         return app.exit(e);
     }

@@ -16,6 +16,7 @@ struct LaunchOptions {
     std::filesystem::path screenshot;  // set: render one picture and stop
     double screenshotAfter = 0;        // seconds of game time before it
     std::string backend = "embedded";
+    std::filesystem::path backendCaFile;  // trusted beside the system's, for an https:// backend
     std::string scene;                 // empty: the game's first scene
     bool verbose = false;              // the debug lines of the log reach the terminal too
 };

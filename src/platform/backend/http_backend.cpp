@@ -1,14 +1,32 @@
 #include "platform/backend/http_backend.hpp"
 
-#include "backend/json.hpp"
+#include <boost/asio/connect.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/ssl.hpp>
 
-#include <httplib.h>
+#include <chrono>
+#include <variant>
 
 #include "backend/errors.hpp"
+#include "backend/json.hpp"
 
 namespace plat {
 
 namespace {
+
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace net = boost::asio;
+namespace ssl = net::ssl;
+using tcp = net::ip::tcp;
+
+constexpr auto kConnectTimeout = std::chrono::seconds(5);
+constexpr auto kExchangeTimeout = std::chrono::seconds(30);
+constexpr std::uint64_t kMaxReplyBytes = 64u << 20;
 
 backend::Outcome unavailable(std::string message) {
     backend::Outcome out;
@@ -20,12 +38,19 @@ backend::Outcome unavailable(std::string message) {
 }  // namespace
 
 std::optional<HttpEndpoint> parseHttpUrl(const std::string& url) {
-    constexpr std::string_view scheme = "http://";
-    if (url.rfind(scheme, 0) != 0) return std::nullopt;
-    std::string rest = url.substr(scheme.size());
+    HttpEndpoint e;
+    std::string rest;
+    if (url.rfind("http://", 0) == 0) {
+        rest = url.substr(7);
+    } else if (url.rfind("https://", 0) == 0) {
+        rest = url.substr(8);
+        e.tls = true;
+        e.port = 443;
+    } else {
+        return std::nullopt;
+    }
     if (!rest.empty() && rest.back() == '/') rest.pop_back();
     if (rest.empty() || rest.find_first_of("/?#@ ") != std::string::npos) return std::nullopt;
-    HttpEndpoint e;
     std::string host = rest;
     if (rest.front() == '[') {  // [v6 address]:port
         const auto close = rest.find(']');
@@ -51,15 +76,147 @@ std::optional<HttpEndpoint> parseHttpUrl(const std::string& url) {
     return e;
 }
 
+// One keep-alive connection, plain or TLS, used by the worker thread alone. Every step runs
+// against a deadline, so a server that stops answering cannot hold the game's calls forever.
+class HttpBackend::Connection {
+public:
+    explicit Connection(HttpEndpoint endpoint) : endpoint_(std::move(endpoint)) {
+        if (!endpoint_.tls) return;
+        tls_.emplace(ssl::context::tls_client);
+        tls_->set_verify_mode(ssl::verify_peer);
+        boost::system::error_code ec;
+        tls_->set_default_verify_paths(ec);
+        if (!ec && !endpoint_.extraCaFile.empty()) tls_->load_verify_file(endpoint_.extraCaFile.string(), ec);
+        if (ec) setupError_ = "the certificate authorities cannot be read: " + ec.message();
+    }
+
+    // The server's reply, or why there is none.
+    std::variant<http::response<http::string_body>, std::string> post(const std::string& target, const std::string& ticket,
+                                                                      std::string body) {
+        if (!setupError_.empty()) return setupError_;
+        http::request<http::string_body> req{http::verb::post, target, 11};
+        req.set(http::field::host, hostHeader());
+        req.set(http::field::content_type, "application/json");
+        if (!ticket.empty()) req.set("X-Session-Ticket", ticket);
+        req.keep_alive(true);
+        req.body() = std::move(body);
+        req.prepare_payload();
+        // A kept connection the server has closed meanwhile fails before any of the reply
+        // arrives; then, and only then, the request cannot have been served and goes again.
+        for (int attempt = 0;; ++attempt) {
+            const bool reused = open();
+            if (!reused) {
+                if (auto error = connect()) return *error;
+            }
+            http::response_parser<http::string_body> parser;
+            parser.body_limit(kMaxReplyBytes);
+            boost::system::error_code ec = exchange(req, parser);
+            if (!ec) {
+                if (!parser.get().keep_alive()) close();
+                return parser.release();
+            }
+            close();
+            if (!(reused && attempt == 0 && !parser.got_some())) return ec.message();
+        }
+    }
+
+private:
+    bool open() const { return plain_ || secure_; }
+
+    void close() {
+        boost::system::error_code ignored;
+        if (plain_) plain_->socket().close(ignored);
+        if (secure_) beast::get_lowest_layer(*secure_).socket().close(ignored);
+        plain_.reset();
+        secure_.reset();
+        buffer_.clear();
+    }
+
+    std::string hostHeader() const {
+        const bool v6 = endpoint_.host.find(':') != std::string::npos;
+        const std::string host = v6 ? "[" + endpoint_.host + "]" : endpoint_.host;
+        return endpoint_.port == (endpoint_.tls ? 443 : 80) ? host : host + ":" + std::to_string(endpoint_.port);
+    }
+
+    beast::tcp_stream& lowest() { return secure_ ? beast::get_lowest_layer(*secure_) : *plain_; }
+
+    // Runs one asynchronous step to its end on this thread.
+    template <class Start>
+    boost::system::error_code await(Start&& start) {
+        boost::system::error_code result;
+        start([&result](boost::system::error_code ec, auto&&...) { result = ec; });
+        io_.restart();
+        io_.run();
+        return result;
+    }
+
+    std::optional<std::string> connect() {
+        tcp::resolver resolver(io_);
+        tcp::resolver::results_type addresses;
+        boost::system::error_code ec = await([&](auto done) {
+            resolver.async_resolve(endpoint_.host, std::to_string(endpoint_.port),
+                                   [&addresses, done](boost::system::error_code e, tcp::resolver::results_type r) mutable {
+                                       addresses = std::move(r);
+                                       done(e);
+                                   });
+        });
+        if (ec) return ec.message();
+        if (tls_)
+            secure_.emplace(io_, *tls_);
+        else
+            plain_.emplace(io_);
+        lowest().expires_after(kConnectTimeout);
+        ec = await([&](auto done) { lowest().async_connect(addresses, done); });
+        // Headers and body may leave in two writes: no waiting for a delayed ACK.
+        if (!ec) lowest().socket().set_option(tcp::no_delay(true), ec);
+        if (!ec && secure_) {
+            // The name for the server to pick its certificate by, and for the check of it.
+            if (!SSL_set_tlsext_host_name(secure_->native_handle(), endpoint_.host.c_str()))
+                ec.assign(static_cast<int>(::ERR_get_error()), net::error::get_ssl_category());
+            secure_->set_verify_callback(ssl::host_name_verification(endpoint_.host));
+            if (!ec) {
+                lowest().expires_after(kExchangeTimeout);
+                ec = await([&](auto done) { secure_->async_handshake(ssl::stream_base::client, done); });
+            }
+        }
+        if (ec) {
+            close();
+            return ec.message();
+        }
+        return std::nullopt;
+    }
+
+    boost::system::error_code exchange(http::request<http::string_body>& req,
+                                       http::response_parser<http::string_body>& parser) {
+        lowest().expires_after(kExchangeTimeout);
+        boost::system::error_code ec = await([&](auto done) {
+            if (secure_)
+                http::async_write(*secure_, req, done);
+            else
+                http::async_write(*plain_, req, done);
+        });
+        if (ec) return ec;
+        return await([&](auto done) {
+            if (secure_)
+                http::async_read(*secure_, buffer_, parser, done);
+            else
+                http::async_read(*plain_, buffer_, parser, done);
+        });
+    }
+
+    const HttpEndpoint endpoint_;
+    std::string setupError_;
+    net::io_context io_;
+    std::optional<ssl::context> tls_;
+    std::optional<beast::tcp_stream> plain_;
+    std::optional<beast::ssl_stream<beast::tcp_stream>> secure_;
+    beast::flat_buffer buffer_;
+};
+
 HttpBackend::HttpBackend(const HttpEndpoint& endpoint, eng::MainThreadQueue& queue, std::string titleId)
     : QueuedBackend(queue),
-      where_("http://" + endpoint.host + ":" + std::to_string(endpoint.port)),
-      client_(std::make_unique<httplib::Client>(endpoint.host, endpoint.port)) {
-    client_->set_keep_alive(true);
-    client_->set_tcp_nodelay(true);  // headers and body leave in two writes: no delayed-ACK wait
-    client_->set_connection_timeout(5, 0);
-    client_->set_read_timeout(30, 0);
-    client_->set_write_timeout(30, 0);
+      where_((endpoint.tls ? "https://" : "http://") + endpoint.host + ":" + std::to_string(endpoint.port)),
+      connection_(std::make_unique<Connection>(endpoint)) {
     setTitleId(std::move(titleId));
     startWorker();
 }
@@ -67,23 +224,23 @@ HttpBackend::HttpBackend(const HttpEndpoint& endpoint, eng::MainThreadQueue& que
 HttpBackend::~HttpBackend() { stopWorker(); }
 
 backend::Outcome HttpBackend::execute(const std::string& operation, const Json& args, const std::string& ticket) {
-    httplib::Headers headers;
-    if (!ticket.empty()) headers.emplace("X-Session-Ticket", ticket);
-    const auto res = client_->Post(("/Client/" + operation).c_str(), headers, args.dump(-1, ' ', false, Json::error_handler_t::replace),
-                                   "application/json");
-    if (!res) return unavailable("cannot reach the backend at " + where_ + ": " + httplib::to_string(res.error()));
+    auto reply = connection_->post("/Client/" + operation, ticket,
+                                   args.dump(-1, ' ', false, Json::error_handler_t::replace));
+    if (auto* error = std::get_if<std::string>(&reply)) return unavailable("cannot reach the backend at " + where_ + ": " + *error);
+    const auto& res = std::get<http::response<http::string_body>>(reply);
+    const int status = static_cast<int>(res.result_int());
     Json body;
-    if (!backend::parseJson(res->body, body) || !body.is_object())
-        return unavailable("the backend at " + where_ + " answered " + std::to_string(res->status) + " without a reply");
+    if (!backend::parseJson(res.body(), body) || !body.is_object())
+        return unavailable("the backend at " + where_ + " answered " + std::to_string(status) + " without a reply");
     backend::Outcome out;
-    if (res->status == 200 && body.contains("data")) {
+    if (status == 200 && body.contains("data")) {
         out.ok = true;
         out.result = body["data"];
         return out;
     }
     const auto code = body.find("errorCode");
     if (code == body.end() || !code->is_number_integer())
-        return unavailable("the backend at " + where_ + " answered " + std::to_string(res->status));
+        return unavailable("the backend at " + where_ + " answered " + std::to_string(status));
     out.errorCode = code->get<int>();
     out.errorMessage = body.value("errorMessage", std::string());
     return out;

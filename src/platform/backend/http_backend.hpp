@@ -1,37 +1,41 @@
 #pragma once
-// The game's client of a shared backend server (flipstead-server) over HTTP.
+// The game's client of a shared backend server (flipstead-server) over HTTP or HTTPS.
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "platform/backend/queued_backend.hpp"
 
-namespace httplib {
-class Client;
-}
-
 namespace plat {
 
 struct HttpEndpoint {
     std::string host;
     int port = 80;
+    bool tls = false;  // https: the certificate must be trusted and name the host
+    // Trusted beside the system's certificate authorities: for a server with a certificate of
+    // its own making.
+    std::filesystem::path extraCaFile;
 };
 
-// "http://host[:port]" with nothing after but an optional "/"; nullopt otherwise.
+// "http://host[:port]" or "https://host[:port]" with nothing after but an optional "/";
+// nullopt otherwise.
 std::optional<HttpEndpoint> parseHttpUrl(const std::string& url);
 
 class HttpBackend final : public QueuedBackend {
 public:
-    // The connection is made on the first call; a server that cannot be reached answers
-    // every call with the service-unavailable error, as the game already handles.
+    // The connection is made on the first call; a server that cannot be reached, or whose
+    // certificate is not trusted for the host, answers every call with the
+    // service-unavailable error, as the game already handles.
     HttpBackend(const HttpEndpoint& endpoint, eng::MainThreadQueue& queue, std::string titleId = "flipstead");
     ~HttpBackend() override;
 
 private:
     backend::Outcome execute(const std::string& operation, const Json& args, const std::string& ticket) override;
 
+    class Connection;
     std::string where_;
-    std::unique_ptr<httplib::Client> client_;  // worker thread only
+    std::unique_ptr<Connection> connection_;  // worker thread only
 };
 
 }  // namespace plat
