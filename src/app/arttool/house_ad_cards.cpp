@@ -2,6 +2,7 @@
 
 #include "drawing_kit.hpp"
 #include "house_painter.hpp"
+#include "game/profile/build_settings.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -11,9 +12,6 @@ namespace {
 
 using namespace kit;
 
-// The ids the game's ad settings name.
-constexpr const char* kBannerNetwork = "flipstead-house-ads";
-constexpr const char* kVideoNetwork = "flipstead-videos";
 
 struct CardDef {
     std::string network, unit, key;
@@ -144,10 +142,10 @@ void paintClose(Canvas& canvas) {
 
 const std::vector<CardDef>& cards() {
     static const std::vector<CardDef> defs = {
-        {kBannerNetwork, "house-ads-banner", "housead_banner", kAdCardWidth, kAdBannerHeight, paintBanner},
-        {kBannerNetwork, "house-ads-interstitial", "housead_fullscreen", kAdCardWidth, kAdFullScreenHeight,
+        {game::kAdApplicationId, game::kAdBannerUnitId, "housead_banner", kAdCardWidth, kAdBannerHeight, paintBanner},
+        {game::kAdApplicationId, game::kAdInterstitialUnitId, "housead_fullscreen", kAdCardWidth, kAdFullScreenHeight,
          paintFullScreen},
-        {kVideoNetwork, "video", "housead_video", kAdCardWidth, kAdFullScreenHeight, paintVideo},
+        {game::kAdVideoGameId, plat::kHouseAdVideoUnit, "housead_video", kAdCardWidth, kAdFullScreenHeight, paintVideo},
     };
     return defs;
 }

@@ -1,13 +1,15 @@
 #pragma once
 // The adverts: a banner at the bottom of the game screen while no full screen is open, and a
 // full-screen advert at a few moments (a game scene start after the first, a sale, a rent
-// collection). The two networks are reached through the platform's ad layer.
+// collection). The two networks are reached through the platform's ad layer, which serves the
+// game's own house-promotion cards.
 #include <string>
 #include <vector>
 
 #include "engine/component.hpp"
 #include "engine/object.hpp"
 #include "game/common/single_instance.hpp"
+#include "game/profile/build_settings.hpp"
 #include "game/ui/ad_banner.hpp"
 
 namespace plat {
@@ -21,10 +23,10 @@ enum class AdNetwork { banner = 0, video = 1 };
 
 class AdsM : public eng::Component, public SingleInstance<AdsM>, public AdBanner {
 public:
-    std::string applicationId = "flipstead-house-ads";
-    std::string bannerUnitId = "house-ads-banner";
-    std::string interstitialUnitId = "house-ads-interstitial";
-    std::string androidId = "flipstead-videos";  // the video network's game id
+    std::string applicationId = kAdApplicationId;
+    std::string bannerUnitId = kAdBannerUnitId;
+    std::string interstitialUnitId = kAdInterstitialUnitId;
+    std::string androidId = kAdVideoGameId;  // the video network's game id
     AdNetwork selectedAdNetwork = AdNetwork::video;
 
     // Whether the banner is up, and what hides while it is; shared by every scene.

@@ -174,7 +174,7 @@ void AdNetworks::initialiseVideo(const std::string& gameId) {
 void AdNetworks::loadVideo() {
     if (videoLoading_ || stopped_) return;
     videoLoading_ = true;
-    loadCard(video_, kVideoUnit, [this](std::optional<Card> card, const std::string&) {
+    loadCard(video_, kHouseAdVideoUnit, [this](std::optional<Card> card, const std::string&) {
         videoLoading_ = false;
         // A video that did not load is simply not ready; the next show tries again.
         if (card) videoCard_ = std::move(card);

@@ -38,8 +38,6 @@ public:
         Kind kind;
         std::string unitId;  // the unit, or the video network's game id
     };
-    // The video network's one placement in its list of cards.
-    static constexpr const char* kVideoUnit = "video";
     // Where the cards are kept when the app shares no download cache.
     static constexpr const char* kCacheFolderName = "AdCache";
 

@@ -25,6 +25,8 @@ struct HouseAdManifest {
     const HouseAdCard* find(const std::string& unit) const;
 };
 
+// A video network has one placement.
+inline constexpr const char* kHouseAdVideoUnit = "video";
 inline constexpr int kHouseAdMaxSide = 4096;
 inline constexpr std::size_t kHouseAdMaxCards = 64;
 inline constexpr std::size_t kHouseAdMaxManifestBytes = 64 * 1024;
