@@ -98,7 +98,7 @@ TEST(SceneStart, AnInterstitialThatCannotLoadIsOnlyLoggedInALaterFrame) {
     s.ads->selectedAdNetwork = AdNetwork::banner;
     // This backend's content store holds no cards.
     const std::string failed =
-        "HandleFailedToReceiveAd event received with message: flipstead-house-ads.json is not in the content store";
+        "HandleFailedToReceiveAd event received with message: the content store did not give flipstead-house-ads.json";
     s.ads->RequestInterstitial();
     EXPECT_FALSE(s.g.mentioned(failed));
     EXPECT_EQ(s.networks().count(Ads::Kind::Interstitial), 1);

@@ -15,7 +15,7 @@ TEST(LeaseActions, CollectingPaysTheWaitingRentRefreshesTheRowAndAsksForAnAdvert
     s.rental("hg1c1_000001", S::IS_RENTED, 2400).totalEarn = 100;
     s.open();
     const int32_t stored = s.g.balance("CH");
-    const size_t ads = plat::AdNetworks::of(s.w).requests().size();
+    const int ads = plat::AdNetworks::of(s.w).count(plat::AdNetworks::Kind::Video);
     auto* r = s.row("hg1c1_000001");
     EXPECT_NE(s.tap(r->button_collectMoney), "");
     EXPECT_EQ(s.g.wallet->cash, 1000 + 2400);
@@ -23,7 +23,7 @@ TEST(LeaseActions, CollectingPaysTheWaitingRentRefreshesTheRowAndAsksForAnAdvert
     EXPECT_EQ(s.record("hg1c1_000001")->totalEarn, 2500);
     EXPECT_FALSE(RentalScreens::on(r->obj_collectMoney));
     EXPECT_TRUE(RentalScreens::on(r->obj_cantCollectMoney));
-    EXPECT_EQ(plat::AdNetworks::of(s.w).requests().size(), ads + 1);
+    EXPECT_EQ(plat::AdNetworks::of(s.w).count(plat::AdNetworks::Kind::Video), ads + 1);  // the video network serves them
     s.g.settle();
     EXPECT_EQ(s.g.balance("CH"), stored + 2400);
 }

@@ -1,7 +1,5 @@
 #include "platform/ads/ad_networks.hpp"
 
-#include <algorithm>
-
 #include "engine/log.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/world.hpp"
@@ -88,7 +86,7 @@ void AdNetworks::contentUrl(const std::string& key, std::function<void(const std
                 ok(url->get<std::string>());
         },
         [this, key, failed](const BackendError& error) {
-            if (!stopped_) failed(key + " is not in the content store: " + error.message);
+            if (!stopped_) failed("the content store did not give " + key + ": " + error.message);
         });
 }
 
@@ -182,7 +180,7 @@ void AdNetworks::loadVideo() {
 }
 
 void AdNetworks::createBanner(const std::string& unitId, Events events) {
-    record(Kind::Banner, unitId);
+    record(Kind::Banner);
     if (banner_ && banner_->view) world_.Destroy(banner_->view.get());
     banner_ = Banner{std::move(events), std::nullopt, true, {}, ++serial_};
     loadCard(banners_, unitId, [this, serial = serial_](std::optional<Card> card, const std::string& error) {
@@ -220,7 +218,7 @@ void AdNetworks::updateBannerView() {
 }
 
 void AdNetworks::requestInterstitial(const std::string& unitId, Events events) {
-    record(Kind::Interstitial, unitId);
+    record(Kind::Interstitial);
     interstitial_ = Interstitial{std::move(events), std::nullopt, ++serial_};
     loadCard(banners_, unitId, [this, serial = serial_](std::optional<Card> card, const std::string& error) {
         if (!interstitial_ || interstitial_->serial != serial) return;
@@ -242,7 +240,7 @@ bool AdNetworks::showInterstitial() {
 }
 
 bool AdNetworks::showVideo() {
-    record(Kind::Video, video_.id);
+    record(Kind::Video);
     if (!videoCard_ || isFullScreenShowing()) {
         loadVideo();
         return false;
@@ -270,11 +268,5 @@ void AdNetworks::closeFullScreen() {
     if (closing.events.closed) later(closing.events.closed);
     if (closing.video) loadVideo();
 }
-
-int AdNetworks::count(Kind kind) const {
-    return static_cast<int>(std::count_if(requests_.begin(), requests_.end(), [&](const Request& r) { return r.kind == kind; }));
-}
-
-void AdNetworks::record(Kind kind, std::string unitId) { requests_.push_back({kind, std::move(unitId)}); }
 
 }  // namespace plat

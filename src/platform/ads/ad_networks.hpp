@@ -34,10 +34,6 @@ public:
         std::function<void()> loaded, opened, closed, leftApplication;
         std::function<void(const std::string& message)> failedToLoad;
     };
-    struct Request {
-        Kind kind;
-        std::string unitId;  // the unit, or the video network's game id
-    };
     // Where the cards are kept when the app shares no download cache.
     static constexpr const char* kCacheFolderName = "AdCache";
 
@@ -78,8 +74,8 @@ public:
     bool isFullScreenShowing() const { return showing_.up; }
     void closeFullScreen();
 
-    const std::vector<Request>& requests() const { return requests_; }
-    int count(Kind kind) const;
+    // Adverts asked for so far, of each kind.
+    int count(Kind kind) const { return requested_[static_cast<int>(kind)]; }
 
 private:
     struct Card {
@@ -124,7 +120,7 @@ private:
     void loadVideo();
     DownloadCache& cache();
     WorkerPool& pool();
-    void record(Kind kind, std::string unitId);
+    void record(Kind kind) { ++requested_[static_cast<int>(kind)]; }
 
     eng::World& world_;
     bool stopped_ = false;
@@ -136,7 +132,7 @@ private:
     Showing showing_;
     eng::Ref<eng::Object> fullScreenView_;
     std::uint64_t serial_ = 0;
-    std::vector<Request> requests_;
+    int requested_[3] = {};
     std::unique_ptr<DownloadCache> ownedCache_;
     std::unique_ptr<WorkerPool> pool_;
 };
