@@ -114,8 +114,8 @@ private:
                 res.body() = R"({"code":200,"status":"OK","data":{"Time":"2026-01-01T00:00:00.000Z"}})";
                 res.keep_alive(req.keep_alive());
                 res.prepare_payload();
+                ++served_;  // before the reply, which the test may count as soon as it arrives
                 http::write(stream, res, ec);
-                ++served_;
                 if (ec || !req.keep_alive() || dropKeptConnections_) break;
             }
         }
