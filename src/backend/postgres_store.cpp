@@ -249,6 +249,11 @@ const std::pair<const char*, const char*> kStatements[] = {
     {"board_changes",
      "SELECT pg_snapshot_xmin(pg_current_snapshot())::text, NULL, NULL "
      "UNION ALL SELECT NULL, player_id, value FROM statistics WHERE name = $1 AND written_by >= $2::xid8"},
+    // One step down the index per name, instead of reading every row.
+    {"board_names",
+     "WITH RECURSIVE n AS (SELECT min(name) AS name FROM statistics UNION ALL "
+     "SELECT (SELECT min(name) FROM statistics WHERE name > n.name) FROM n WHERE n.name IS NOT NULL) "
+     "SELECT name FROM n WHERE name IS NOT NULL"},
     {"board_among", "SELECT player_id, value FROM statistics WHERE name = $1 AND player_id = ANY($2::text[])"},
 
     {"identity_insert",
@@ -744,6 +749,14 @@ BoardChanges PostgresStore::leaderboardChanges(const std::string& name, std::int
                 out.rows.push_back({text(row[1]), static_cast<std::int32_t>(row[2].as<std::int64_t>())});
         }
         return out;
+    });
+}
+
+std::vector<std::string> PostgresStore::statisticNames() {
+    return pool_->single([&](pqxx::nontransaction& tx) {
+        std::vector<std::string> names;
+        for (const auto& row : tx.exec_prepared("board_names")) names.push_back(text(row[0]));
+        return names;
     });
 }
 

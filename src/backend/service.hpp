@@ -54,6 +54,10 @@ public:
     // Diagnostic lines (operation, player id, error code and text; never parameters).
     void setLogger(std::function<void(std::string_view)> logger) { logger_ = std::move(logger); }
 
+    // Reads every leaderboard the store has into memory, so that no player's request waits
+    // for a board's first read. Answers are right without it; a server calls it at start.
+    void loadLeaderboards();
+
     // Operator tools: the directory, catalogs and mail are set up and read here.
     std::string createSocialIdentity(const std::string& firstName, const std::string& lastName,
                                      const std::string& email, const std::string& pictureUrl);

@@ -113,6 +113,10 @@ void sortBoard(std::vector<StatRow>& rows) {
 
 }  // namespace
 
+void Service::loadLeaderboards() {
+    for (const auto& name : store_.statisticNames()) ranks_.read(name, [](const RankBoard&) {});
+}
+
 Json Service::getLeaderboard(const Json& args, const Caller&) {
     const BoardRequest r = readRequest(args, settings_, true);
     const auto rows = ranks_.read(r.statistic, [&](const RankBoard& board) { return page(board, r.start, r.count); });

@@ -849,6 +849,21 @@ BoardChanges SqliteStore::leaderboardChanges(const std::string& name, std::int64
     return out;
 }
 
+std::vector<std::string> SqliteStore::statisticNames() {
+    ReadLease r(*this);
+    std::vector<std::string> names;
+    // One step down the index per name, instead of reading every row.
+    Use s{r.prepare("SELECT name FROM statistics WHERE name > ?1 ORDER BY name LIMIT 1")};
+    for (std::string after;;) {
+        s->bind(1, after);
+        if (!s->step()) break;
+        after = s->text(0);
+        names.push_back(after);
+        s.s.reset();
+    }
+    return names;
+}
+
 std::vector<StatRow> SqliteStore::statisticAmong(const std::string& name, const std::vector<std::string>& playerIds) {
     ReadLease r(*this);
     std::vector<StatRow> out;

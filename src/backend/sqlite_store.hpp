@@ -83,6 +83,7 @@ public:
     std::map<std::string, std::vector<std::pair<std::string, std::int32_t>>> statisticsOfPlayers(
         const std::vector<std::string>& playerIds) override;
     BoardChanges leaderboardChanges(const std::string& name, std::int64_t mark) override;
+    std::vector<std::string> statisticNames() override;
     std::vector<StatRow> statisticAmong(const std::string& name, const std::vector<std::string>& playerIds) override;
 
     void createIdentity(const SocialIdentity& identity) override;

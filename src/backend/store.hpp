@@ -155,6 +155,8 @@ public:
     // The rows of the statistic written since the mark, and the mark to read from next time;
     // mark 0 reads every row. A row read before may come again, with its value as it is now.
     virtual BoardChanges leaderboardChanges(const std::string& name, std::int64_t mark) = 0;
+    // Every statistic some player has a value of, in name order.
+    virtual std::vector<std::string> statisticNames() = 0;
     virtual std::vector<StatRow> statisticAmong(const std::string& name, const std::vector<std::string>& playerIds) = 0;
 
     // Social directory

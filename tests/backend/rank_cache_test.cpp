@@ -76,6 +76,16 @@ TEST(RankBoard, MatchesASortAfterManyMoves) {
     EXPECT_FALSE(board.rankOf("nobody"));
 }
 
+using BoardNames = ServiceTest;
+INSTANTIATE_TEST_SUITE_P(Stores, BoardNames, kStores, storeName);
+
+TEST_P(BoardNames, EveryStatisticWithAValueOnce) {
+    EXPECT_TRUE(store->statisticNames().empty());
+    for (const char* player : {"p1", "p2", "p3"})
+        for (const char* name : {"SoldHouses", "Profit", "A"}) ASSERT_TRUE(store->updateStatistic(player, name, 1, Aggregation::Last, 1));
+    EXPECT_EQ(store->statisticNames(), (std::vector<std::string>{"A", "Profit", "SoldHouses"}));
+}
+
 // Two servers on one database (a SQLite file or a PostgreSQL database), each with its own
 // cache: whichever one a write went through, both answer with the board the store holds.
 class SharedBoards : public ::testing::TestWithParam<StoreKind> {
@@ -170,9 +180,11 @@ TEST_P(SharedBoards, EveryServerAnswersWithTheStoresBoardAfterWritesAndARestart)
         expectBoard(a, model, tickets);
         expectBoard(b, model, tickets);
     }
-    // A server that starts again reads the board afresh.
+    // A server that starts again reads the boards afresh.
     servers.erase(servers.begin());
-    expectBoard(start(), model, tickets);
+    Server& again = start();
+    again.service->loadLeaderboards();
+    expectBoard(again, model, tickets);
 }
 
 // Writes through one server while another answers: each answer holds every write that was

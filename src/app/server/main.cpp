@@ -114,6 +114,8 @@ int serve(const Options& o) {
     backend::Service service(*store, settings);
     const fs::path catalogFile = dir / "catalog.json";
     if (fs::exists(catalogFile)) service.setCatalog(settings.defaultCatalogVersion, readJsonFile(catalogFile));
+    // Before listening: a load balancer sends players only once the boards are in memory.
+    service.loadLeaderboards();
 
     std::mutex logMutex;
     std::ofstream logFile;
