@@ -18,31 +18,14 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include "platform/backend/http_url.hpp"
+
 namespace {
 
 using Json = nlohmann::ordered_json;
 using Clock = std::chrono::steady_clock;
 
-struct Endpoint {
-    std::string host;
-    int port = 0;
-};
-
-std::optional<Endpoint> parseUrl(const std::string& url) {
-    const std::string scheme = "http://";
-    if (url.rfind(scheme, 0) != 0) return std::nullopt;
-    std::string rest = url.substr(scheme.size());
-    if (!rest.empty() && rest.back() == '/') rest.pop_back();
-    const auto colon = rest.rfind(':');
-    if (colon == std::string::npos || colon == 0) return std::nullopt;
-    try {
-        const int port = std::stoi(rest.substr(colon + 1));
-        if (port < 1 || port > 65535) return std::nullopt;
-        return Endpoint{rest.substr(0, colon), port};
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
-}
+using plat::HttpEndpoint;
 
 // One request's outcome as the load generator sees it.
 struct Reply {
@@ -54,7 +37,7 @@ struct Reply {
 
 class Connection {
 public:
-    explicit Connection(const Endpoint& e) : client_(e.host, e.port) {
+    explicit Connection(const HttpEndpoint& e) : client_(e.host, e.port) {
         client_.set_keep_alive(true);
         client_.set_tcp_nodelay(true);  // headers and body leave in two writes
         client_.set_connection_timeout(10, 0);
@@ -165,7 +148,7 @@ void step(Player& p, Stats& stats, std::mt19937& rng, Mix mix) {
 }
 
 // Every acknowledged write must be there, read through another server than the writer's.
-long missingWrites(Player& p, const Endpoint& reader, Stats& stats, long& unchecked) {
+long missingWrites(Player& p, const HttpEndpoint& reader, Stats& stats, long& unchecked) {
     p.connection = std::make_unique<Connection>(reader);
     long missing = 0;
     Reply data = timed(p, stats, "GetUserData", Json::object());
@@ -216,10 +199,10 @@ int main(int argc, char** argv) {
     CLI11_PARSE(app, argc, argv);
     const Mix mix = mixName == "reads" ? Mix::Reads : mixName == "writes" ? Mix::Writes : Mix::Game;
 
-    std::vector<Endpoint> endpoints;
+    std::vector<HttpEndpoint> endpoints;
     for (const auto& u : urls) {
-        auto e = parseUrl(u);
-        if (!e) {
+        auto e = plat::parseHttpUrl(u);
+        if (!e || e->tls) {  // servers are loaded directly, not through their TLS proxy
             std::cerr << "flipstead-load: expected http://host:port, not \"" << u << "\"\n";
             return 2;
         }

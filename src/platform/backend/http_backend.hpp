@@ -1,26 +1,13 @@
 #pragma once
 // The game's client of a shared backend server (flipstead-server) over HTTP or HTTPS.
-#include <filesystem>
 #include <memory>
-#include <optional>
 #include <string>
 
+#include "platform/backend/http_url.hpp"
 #include "platform/backend/queued_backend.hpp"
 
 namespace plat {
 
-struct HttpEndpoint {
-    std::string host;
-    int port = 80;
-    bool tls = false;  // https: the certificate must be trusted and name the host
-    // Trusted beside the system's certificate authorities: for a server with a certificate of
-    // its own making.
-    std::filesystem::path extraCaFile;
-};
-
-// "http://host[:port]" or "https://host[:port]" with nothing after but an optional "/";
-// nullopt otherwise.
-std::optional<HttpEndpoint> parseHttpUrl(const std::string& url);
 
 class HttpBackend final : public QueuedBackend {
 public:
