@@ -51,6 +51,8 @@ std::vector<PictureJob> pictureCatalog() {
     jobs.push_back({"icon_large", kAppIconLargeSize, kAppIconLargeSize, false, [](Canvas& c) { paintAppIcon(c, false); }});
     jobs.push_back({"arrow_next", kArrowSize, kArrowSize, false, [](Canvas& c) { paintArrow(c, true); }});
     jobs.push_back({"arrow_previous", kArrowSize, kArrowSize, false, [](Canvas& c) { paintArrow(c, false); }});
+    jobs.push_back({"tut_pointer_down", kPointerWidth, kPointerHeight, false, [](Canvas& c) { paintPointer(c, true); }});
+    jobs.push_back({"tut_pointer_right", kPointerHeight, kPointerWidth, false, [](Canvas& c) { paintPointer(c, false); }});
     jobs.push_back({"switch_on", kSwitchWidth, kSwitchHeight, false, [](Canvas& c) { paintSwitch(c, true); }});
     jobs.push_back({"switch_off", kSwitchWidth, kSwitchHeight, false, [](Canvas& c) { paintSwitch(c, false); }});
     jobs.push_back({"badge_foreclosure", kRibbonWidth, kRibbonHeight, false,

@@ -1,8 +1,8 @@
 #include "ui_controls.hpp"
 
-#include "drawing_kit.hpp"
-
 #include <cmath>
+
+#include "drawing_kit.hpp"
 
 namespace art {
 
@@ -137,6 +137,28 @@ void paintRibbon(Canvas& canvas, const char* text, Rgb colour) {
     stroke(cr, hex(0xFFFFFF, 0.5), 2.5);
     const double size = fittingSize(cr, text, 30, 196);
     label(cr, text, 144, 36, size, hex(0xFFFFFF), line, 3.5);
+    cairo_restore(cr);
+}
+
+void paintPointer(Canvas& canvas, bool down) {
+    cairo_t* cr = canvas.cr();
+    cairo_save(cr);
+    if (down) {
+        cairo_scale(cr, canvas.width() / 120.0, canvas.height() / 150.0);
+    } else {  // drawn pointing down, turned a quarter to point right
+        cairo_scale(cr, canvas.width() / 150.0, canvas.height() / 120.0);
+        cairo_translate(cr, 0, 120);
+        cairo_rotate(cr, -M_PI / 2);
+    }
+    const Rgb orange = hex(0xFF9F1C), edge = hex(0xD27A06);
+    // Shaft and head, the tip touching the edge so the picture's rectangle ends where it points.
+    const auto shape = [cr] { polygon(cr, {38, 6, 82, 6, 82, 72, 114, 72, 60, 146, 6, 72, 38, 72}); };
+    shape();
+    fillVertical(cr, lighten(orange, 0.35), orange, 6, 146);
+    shape();
+    outline(cr, edge, 6);
+    polygon(cr, {46, 14, 56, 14, 56, 78, 46, 78});
+    fill(cr, hex(0xFFFFFF, 0.45));
     cairo_restore(cr);
 }
 

@@ -19,6 +19,7 @@ struct Op {
 
 constexpr Op kOps[] = {
     {"advance", detail::advance}, {"tap", detail::tap},       {"back", detail::back},       {"type", detail::type},
+    {"rect", detail::rect},
     {"find", detail::find},       {"get", detail::get},       {"set", detail::set},
     {"call", detail::call},       {"dump", detail::dump},     {"random", detail::random},
     {"fault", detail::fault},     {"pause", detail::pause},   {"resume", detail::resume},

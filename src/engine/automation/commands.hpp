@@ -32,6 +32,8 @@ Json dump(CommandProcessor&, const Json&);
 // Input as a player gives it.
 Json tap(CommandProcessor&, const Json&);
 Json back(CommandProcessor&, const Json&);
+// Where an object lies on the layout, as x, y (top-left), w, h.
+Json rect(CommandProcessor&, const Json&);
 Json type(CommandProcessor&, const Json&);
 // The running app: time, lifecycle, settings, logs, random draws, rendering.
 Json advance(CommandProcessor&, const Json&);

@@ -24,6 +24,11 @@ Json tap(CommandProcessor& p, const Json& c) {
     return Json{{"hit", hit ? Json(hit->path()) : Json(nullptr)}, {"at", Json{{"x", at.x}, {"y", at.y}}}};
 }
 
+Json rect(CommandProcessor& p, const Json& c) {
+    const Rect r = ui::worldRect(objectAt(p.world(), stringArg(c, "path")));
+    return Json{{"x", r.x}, {"y", r.y}, {"w", r.w}, {"h", r.h}};
+}
+
 Json back(CommandProcessor& p, const Json&) {
     World& w = p.world();
     ui::EventSystem& events = ui::EventSystem::install(w);

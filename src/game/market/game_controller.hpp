@@ -199,7 +199,7 @@ public:
         waterDamagerDelaySpriteBigStop;
     eng::Ref<eng::Object> weatherDelayButtonIcon, electricDelayButtonIcon, materialDelayButtonIcon,
         waterDamageDelayButtonIcon;
-    eng::Ref<eng::Animator> instRainBox, instRainArrow;
+    eng::Ref<eng::Object> instRainBox, instRainArrow;
 
     static constexpr double kRainCheckDelay = 7.0;
     static constexpr double kDelayCountMaxDelay = 10.0;

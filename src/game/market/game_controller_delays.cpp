@@ -18,6 +18,7 @@
 #include "game/rental/local_notification_manager.hpp"
 #include "game/sales/portfolio_logic.hpp"
 #include "game/ui/sounds_controller.hpp"
+#include "game/ui/tut_controller.hpp"
 #include "game/ui/tut_rain.hpp"
 
 namespace game {
@@ -263,11 +264,8 @@ void GameController::CheckRainSystemForHouseIndex() {
 }
 
 void GameController::DeactivateRain() {
-    if (instRainBox && instRainArrow && instRainBox->object().activeSelf() && instRainArrow->object().activeSelf()) {
-        instRainBox->SetTrigger("fadeout");
-        instRainArrow->SetTrigger("fadeout");
-        after(1.0, [this] { disbaleTut(); }, "disbaleTut");
-    }
+    if (PointerShown(instRainBox.get(), instRainArrow.get()))
+        FadeOutPointer(*this, {instRainBox.get(), instRainArrow.get()});
     setBools(rainButtonObject.get(), false);
     isRaining = isBathroomDelay = isKitchenDelay = isFlooringDelay = false;
     if (HouseBaseValueHolder* r = currentHouse())
@@ -277,8 +275,8 @@ void GameController::DeactivateRain() {
 }
 
 void GameController::disbaleTut() {
-    if (instRainBox) eng::SetActiveSelf(&instRainBox->object(), false);
-    if (instRainArrow) eng::SetActiveSelf(&instRainArrow->object(), false);
+    eng::SetActiveSelf(instRainBox.get(), false);
+    eng::SetActiveSelf(instRainArrow.get(), false);
 }
 
 void GameController::DisplayRainPopup() {

@@ -207,18 +207,8 @@ void WrokerManagerHUD::FinishTaskButton() {
     if (auto* tut = TutController::Instance()) tut->CloseAllTuts("");
     if (auto* sounds = SoundsController::Instance()) sounds->Pressed();
     HUDManager* hud = HUDManager::Instance();
-    if (hud) {
-        eng::Object* box = hud->instBoxHUD.get();
-        eng::Object* arrow = hud->instArrowHUD.get();
-        if (box && arrow && box->activeSelf() && arrow->activeSelf()) {
-            for (eng::Object* o : {box, arrow})
-                if (auto* a = o->GetComponent<eng::Animator>()) a->SetTrigger("fadeout");
-            hud->after(1.0, [hud] {
-                eng::SetActiveSelf(hud->instBoxHUD.get(), false);
-                eng::SetActiveSelf(hud->instArrowHUD.get(), false);
-            });
-        }
-    }
+    if (hud && PointerShown(hud->instBoxHUD.get(), hud->instArrowHUD.get()))
+        FadeOutPointer(*hud, {hud->instBoxHUD.get(), hud->instArrowHUD.get()});
     // A job already done has nothing left to finish.
     if (StopTimer) return;
     if (heldByDelay()) {

@@ -2,7 +2,10 @@
 
 #include <utility>
 
+#include "engine/anim/animator.hpp"
+#include "engine/prefs.hpp"
 #include "engine/world.hpp"
+#include "game/profile/player_data_warehouse.hpp"
 #include "game/ui/closing_script.hpp"
 
 namespace game {
@@ -43,5 +46,42 @@ void TutController::describe(eng::Describe<TutController>& d) {
 }
 
 ENG_COMPONENT(TutController);
+
+bool TutStepDone(const std::string& key) {
+    if (eng::Prefs::GetInt(key, 0) == 1) return true;
+    const PlayerDataWarehouse* wallet = PlayerDataWarehouse::Instance();
+    return wallet && wallet->isTutorialFinished;
+}
+
+void TutStepShown(const std::string& key) {
+    eng::Prefs::SetInt(key, 1);
+    if (auto* wallet = PlayerDataWarehouse::Instance()) wallet->IsTutorialsFinished();
+}
+
+void ShowTutStep(TutController::TutType tt, eng::Object* referencedObject) {
+    if (auto* tut = TutController::Instance()) tut->TutSwitch(tt, referencedObject);
+}
+
+void CloseAllTutSteps() {
+    if (auto* tut = TutController::Instance()) tut->CloseAllTuts("");
+}
+
+void FadeOutPointer(eng::Component& owner, std::initializer_list<eng::Object*> pointer) {
+    std::vector<eng::Ref<eng::Object>> parts;
+    for (eng::Object* o : pointer) {
+        if (!o) continue;
+        eng::Animator* a = o->GetComponent<eng::Animator>();
+        if (!a) a = o->GetComponentInChildren<eng::Animator>();
+        if (a) a->SetTrigger("fadeout");
+        parts.emplace_back(o);
+    }
+    owner.after(1.0, [parts] {
+        for (const auto& o : parts) eng::SetActiveSelf(o.get(), false);
+    });
+}
+
+bool PointerShown(const eng::Object* box, const eng::Object* arrow) {
+    return box && arrow && box->activeSelf() && arrow->activeSelf();
+}
 
 }  // namespace game
