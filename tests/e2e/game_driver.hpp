@@ -34,10 +34,17 @@ struct Game {
     fs::path errFile;
     double time = 0;  // game seconds run so far
 
-    Game(const fs::path& data, const fs::path& err, std::vector<std::string> extra = {}) : errFile(err) {
+    // Tests that are not about the tutorial play a device that has shown every step already
+    // (set through the settings store before the first frame); `withTutorial` plays it.
+    Game(const fs::path& data, const fs::path& err, std::vector<std::string> extra = {}, bool withTutorial = false)
+        : errFile(err) {
         std::vector<std::string> args{"--headless", "--control", "stdio", "--seed", "11", "--data-dir", data.string()};
         args.insert(args.end(), extra.begin(), extra.end());
         process = std::make_unique<GameProcess>(args, err);
+        if (!withTutorial)
+            for (const char* step : {"tut_storelisting", "tut_openhouse", "tut_oh", "tut_workshop",
+                                     "tut_renovationManagers", "tut_managers", "tut_HUD", "tut_rain"})
+                ask({{"op", "prefs"}, {"key", step}, {"value", 1}});
     }
 
     Json ask(const Json& command) {

@@ -41,7 +41,12 @@ struct Session {
     flipstead::GameApp app;
     eng::automation::CommandProcessor commands{app};
 
-    explicit Session(const fs::path& data) : app(options(data)) {}
+    // A device that has shown every tutorial step: its boxes would close the popups looked at.
+    explicit Session(const fs::path& data) : app(options(data)) {
+        for (const char* step : {"tut_storelisting", "tut_openhouse", "tut_oh", "tut_workshop", "tut_renovationManagers",
+                                 "tut_managers", "tut_HUD", "tut_rain"})
+            ask({{"op", "prefs"}, {"key", step}, {"value", 1}});
+    }
     static flipstead::LaunchOptions options(const fs::path& data) {
         flipstead::LaunchOptions o;
         o.dataDir = data;

@@ -7,6 +7,7 @@
 #include "engine/ui/toggle.hpp"
 #include "game/profile/player_data_warehouse.hpp"
 #include "game/sales/house_objective_logic.hpp"
+#include "game/sales/transaction_logic.hpp"
 #include "game/ui/bottom_panel.hpp"
 #include "game/ui/object_switch.hpp"
 #include "game/ui/settings_popup.hpp"
@@ -54,6 +55,10 @@ TEST(Scenes, FirstSceneHoldsSignInLoadingAndKeepsItsManagers) {
 struct GameplayScene : ::testing::Test {
     uitest::UiWorld u;
     void SetUp() override {
+        // A device past the tutorial, whose boxes are not what these tests look at.
+        for (const char* step : {"tut_storelisting", "tut_openhouse", "tut_oh", "tut_workshop",
+                                 "tut_renovationManagers", "tut_managers", "tut_HUD", "tut_rain"})
+            u.prefs.setInt(step, 1);
         u.world.loadSceneNow("Gameplay");
         u.frames(2);
     }
@@ -196,12 +201,23 @@ TEST_F(GameplayScene, TheTopBarShowsWhatABalanceJustChangedBy) {
     EXPECT_FALSE(gems->activeSelf());
 }
 
-TEST_F(GameplayScene, ThePortfolioButtonOpensThePortfolio) {
+TEST_F(GameplayScene, ThePortfolioButtonOpensThePortfolioOnceItHoldsASale) {
     u.world.find("/Gameplay/Canvas/Listing")->SetActive(false);
     Object* portfolio = u.world.find("/Gameplay/Canvas/Portfolio");
     ASSERT_NE(portfolio, nullptr);
     EXPECT_FALSE(portfolio->activeSelf());
-    EXPECT_EQ(u.tap("/Gameplay/Canvas/BottomPanel/PortfolioButton"), "/Gameplay/Canvas/BottomPanel/PortfolioButton");
+    const std::string button = "/Gameplay/Canvas/BottomPanel/PortfolioButton";
+    EXPECT_EQ(u.tap(button), button);
+    u.advance(1);
+    EXPECT_FALSE(portfolio->activeSelf());
+    const std::string noSale = "/Gameplay/Canvas/PressValidation/NoSaleYetPopup";
+    EXPECT_TRUE(u.world.find(noSale)->activeSelf());
+    EXPECT_EQ(u.tap(noSale + "/Window/OkButton"), noSale + "/Window/OkButton");
+    u.advance(1);
+
+    // The first sale turns the row template into its row.
+    u.get<TransactionLogic>("/Gameplay/Canvas/Portfolio/Sold/Scroll/Entries/Record")->isTemplate = false;
+    EXPECT_EQ(u.tap(button), button);
     u.advance(1);
     EXPECT_TRUE(portfolio->activeInHierarchy());
     EXPECT_EQ(u.tap("/Gameplay/Canvas/Portfolio/Header/BackButton"), "/Gameplay/Canvas/Portfolio/Header/BackButton");
