@@ -33,7 +33,7 @@ const char* const kSentOperations[] = {
     "SilentlyAuthenticate",  "GetUserData",           "FetchPlayerInventoryAndCurrencies",
     "UpdateUserData",        "GetAssetBundleURL",     "GetLeaderboard",
     "GetLeaderboardAroundPlayer", "GetFriendsLeaderboard", "GetFriendLeaderboardAroundPlayer",
-    "SubtractUserCurrency",  "GetServerTime",
+    "SubtractUserCurrency",  "GetServerTime",         "GetPushMessages",
 };
 
 // The game on a data folder, driven by the automation commands.
@@ -119,7 +119,8 @@ Played playFirstSession(Session& s) {
     if (s.tap(entry + "/Card/BuyButton").empty()) return p;
     if (!s.until([&] { return s.shown(kPurpose); }, 5)) return p;
     p.choseAPurpose = !s.tap(kPurpose + "/HousePurpose/Select/SaleButton").empty();
-    s.until([] { return false; }, 8);
+    // Past the first poll for push messages, 15 s after signing in.
+    s.until([] { return false; }, 12);
     return p;
 }
 
