@@ -70,6 +70,7 @@ TEST_F(TutorialSession, ANewPlayerFollowsEveryPointerToTheFirstSaleAndTheBackend
     t.follow("ListingBox", "ListingArrow", entry + "/Card/BuyButton");
     EXPECT_FALSE(g.shown(e2e::kListing + "/Header/BackButton")) << "the way back waits for a choice";
     ASSERT_TRUE(g.until([&] { return g.shown(e2e::kPurpose); }));
+    EXPECT_TRUE(g.until([&] { return t.shownElements().empty(); })) << "followed, the pointer leaves the purpose popup clear";
     ASSERT_NE(g.tap(e2e::kPurpose + "/HousePurpose/Select/SaleButton"), "");
 
     t.follow("OpenHouseBox", "OpenHouseArrow", kCanvas + "/OpenHouseButton");

@@ -32,6 +32,13 @@ void TutStoreListing::OnEnable() {
     TutStepShown("tut_storelisting");
 }
 
+// Leaving the listing (a house bought) is following its pointer: it goes with its animation
+// rather than staying over the purpose popup.
+void TutStoreListing::OnDisable() {
+    if (object().destroyed()) return;
+    if (PointerShown(instBox.get(), instArrow.get())) FadeOutPointer(*this, {instBox.get(), instArrow.get()});
+}
+
 void TutStoreListing::ObjectiveClosed() {
     eng::Log::info("Objective close");
     if (TutStepDone("tut_openhouse")) {

@@ -17,6 +17,7 @@ public:
 
     void Awake() override;
     void OnEnable() override;
+    void OnDisable() override;
     void OnDestroy() override;
 
     static void describe(eng::Describe<TutStoreListing>& d);
