@@ -175,6 +175,27 @@ TEST(Delays, GemsEndADelayWhenThePlayerHasEnough) {
     }
 }
 
+TEST(Delays, AnEndedDelayFadesTheDelayPointerAwayWhenBothPartsAreShown) {
+    for (const bool arrowShown : {true, false}) {
+        DelayScene s("delay-pointer");
+        s.house();
+        eng::Object* box = s.w.createObject("DelayBox", s.canvas);
+        eng::Object* arrow = s.w.createObject("DelayArrow", s.canvas);
+        arrow->SetActive(arrowShown);
+        s.gc->instRainBox = box;
+        s.gc->instRainArrow = arrow;
+        s.g.wallet->gems = 2;
+        s.g.random.script({0, 3, 0, 120});
+        s.gc->HeavyRainParticle();
+        s.gc->StopRainPurchase();
+        s.g.runFor(0.5);
+        EXPECT_TRUE(box->activeSelf()) << "fading";
+        s.g.runFor(0.6);
+        EXPECT_EQ(box->activeSelf(), !arrowShown) << arrowShown;
+        EXPECT_FALSE(arrow->activeSelf());
+    }
+}
+
 TEST(Delays, LeavingTheStruckHouseLiftsTheDelayAndComingBackRestoresIt) {
     DelayScene s("delay-move");
     HouseBaseValueHolder* first = s.house("hg3c1_100001");
