@@ -11,6 +11,12 @@ std::int64_t systemNowMs() {
     return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
+void SetClock::set(std::int64_t ms) {
+    std::int64_t was = ms_.load(std::memory_order_relaxed);
+    while (ms > was && !ms_.compare_exchange_weak(was, ms, std::memory_order_relaxed)) {
+    }
+}
+
 std::string formatUtcMs(std::int64_t ms) {
     using namespace std::chrono;
     // Every stored entry's stamp goes through here on each read: calendar arithmetic and

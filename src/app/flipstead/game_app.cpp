@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <iostream>
@@ -68,8 +69,8 @@ eng::World::Options worldOptions(const LaunchOptions& o, const fs::path& dataDir
     w.dataDir = dataDir;
     // A window runs on the wall clock; headless runs are virtual so tools can step them.
     w.realClock = !o.headless && !o.controlStdio && o.screenshot.empty();
-    // A virtual clock still starts at the real date, so it agrees with the backend's clock
-    // (which stamps saves and answers the server time).
+    // A virtual clock starts at the real date, as a shared server's clock does; the
+    // in-process server's clock may be further on (see the constructor).
     w.wallStartUtc = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
     return w;
 }
@@ -85,7 +86,15 @@ GameApp::GameApp(LaunchOptions options) : options_(std::move(options)) {
     eng::Random::setCurrent(&random_);
     std::cerr << "flipstead: random seed " << seed << "\n";
 
-    world_ = std::make_unique<eng::World>(worldOptions(options_, dataDir));
+    eng::World::Options worldOpts = worldOptions(options_, dataDir);
+    auto server = plat::parseHttpUrl(options_.backend);
+    // On the virtual clock the in-process server keeps the game's time, so skipped time passes
+    // for both alike.
+    if (!worldOpts.realClock && !server) {
+        serverClock_ = std::make_unique<plat::FollowedServerClock>(dataDir / "server-clock");
+        worldOpts.wallStartUtc = serverClock_->startUtc();
+    }
+    world_ = std::make_unique<eng::World>(worldOpts);
     world_->onFrameEnd([this] {
         prefs_->flush();
         noticeCredentialProblem();
@@ -94,14 +103,16 @@ GameApp::GameApp(LaunchOptions options) : options_(std::move(options)) {
 
     std::optional<backend::StorageOpenError> storageError;
     try {
-        if (auto server = plat::parseHttpUrl(options_.backend)) {
+        if (server) {
             server->extraCaFile = options_.backendCaFile;
             backend_ = std::make_unique<plat::HttpBackend>(*server, *world_);
             std::cerr << "flipstead: backend " << options_.backend << "\n";
         } else {
             backend::ServiceSettings settings;
             settings.contentDir = eng::defaultGeneratedDir() / "bundles";
-            backend_ = std::make_unique<plat::EmbeddedBackend>((dataDir / "backend.sqlite").string(), *world_, settings);
+            backend_ = std::make_unique<plat::EmbeddedBackend>(
+                (dataDir / "backend.sqlite").string(), *world_, settings,
+                serverClock_ ? serverClock_->reader() : backend::Clock(backend::systemNowMs));
         }
         world_->setServiceRef<plat::BackendClient>(backend_.get());
         installDeviceServices(dataDir);
@@ -207,6 +218,8 @@ void GameApp::requestStop() { stopRequested_ = true; }
 // closed window or a trip to the background is left to its commands.
 void GameApp::frame(double dt) {
     if (window_) window_->pump(*world_);
+    // The server reads the time the frame runs at.
+    if (serverClock_) serverClock_->follow(world_->clock().wallUtc() + dt);
     world_->frame(dt);
     if (window_) window_->present(*world_);
 }
@@ -216,7 +229,11 @@ void GameApp::pause() {
     prefs_->flush();
 }
 
-void GameApp::resume(double awaySeconds) { world_->resume(awaySeconds); }
+void GameApp::resume(double awaySeconds) {
+    // Before the game hears of it, so what it asks the server on coming back is already late.
+    if (serverClock_ && world_->paused()) serverClock_->follow(world_->clock().wallUtc() + std::max(0.0, awaySeconds));
+    world_->resume(awaySeconds);
+}
 
 void GameApp::quit() {
     if (quitDone_) return;

@@ -12,6 +12,7 @@
 
 namespace plat {
 class BackendClient;
+class FollowedServerClock;
 class BackendAutomationHook;
 class SecureStore;
 class Analytics;
@@ -59,6 +60,7 @@ private:
     std::unique_ptr<eng::Prefs> prefs_;
     eng::Random random_;
     std::unique_ptr<eng::World> world_;
+    std::unique_ptr<plat::FollowedServerClock> serverClock_;  // on the virtual clock; outlives the backend
     std::unique_ptr<plat::BackendClient> backend_;
     std::unique_ptr<plat::BackendAutomationHook> hook_;
     std::unique_ptr<plat::SecureStore> secureStore_;
