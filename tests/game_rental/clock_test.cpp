@@ -349,6 +349,27 @@ TEST(RentalReadouts, MonthProgressAndExpectedIncome) {
     EXPECT_FLOAT_EQ(w.rentals->GetRentHouseMoneyCollect("a").timeProgress, 0.0f);
 }
 
+// A start loads the leases before the server's time is in. Steps on the clock still counting
+// from 0 would schedule the emergency a repair left unscheduled near 1970, report it at once
+// and let its deadline pass: the tenant gone at every restart.
+TEST(RentalClock, LoadedLeasesWaitForTheServersTimeBeforeTheyStep) {
+    ClockWorld w("clock-unsynced");
+    RentHouse& r = w.lease("a");
+    r.rent_nextEventTime = 0;  // as a finished repair leaves it
+    w.rentals->time = 0;
+    w.rentals->timeInterval = 1;
+    w.g.runFor(3.5);
+    EXPECT_EQ(r.status, RentHouseStatus::IS_RENTED);
+    EXPECT_EQ(r.rent_nextEventTime, 0);
+    EXPECT_EQ(r.emergencyEvents.size(), 8u);
+
+    w.rentals->UpdateTime(PlayerRentHouseLogic::DateTime(std::chrono::seconds(kNow + 100)));
+    w.g.random.script({4000});
+    w.g.runFor(1.1);
+    EXPECT_EQ(r.status, RentHouseStatus::IS_RENTED);
+    EXPECT_EQ(r.rent_nextEventTime, kNow + 101 + 4000);
+}
+
 TEST(RentalClock, TheStepRunsOncePerIntervalOnWholeSecondsAndSavesOnlyOnChange) {
     ClockWorld w("clock-step");
     w.lease("a");

@@ -26,6 +26,10 @@ public:
     bool isDataLoaded = false;
     int64_t time = 0;             // the rental clock, seconds since 1970 UTC
     float lastTickInterval = 0;   // real time since start at the last clock step
+    // Set by the first server time of the run. Until then the clock counts from 0, and a step
+    // would measure leases stamped in server time against it: a stored emergency would be
+    // rescheduled near 1970 and reported at once, and its tenant would leave at the next step.
+    bool clockFromServer = false;
     std::map<int32_t, RentHouseEmergencyEventInfo> emergencyEventDict;  // by eventType
     std::vector<std::string> allHouses;  // scratch list of the ghost clean-up
 

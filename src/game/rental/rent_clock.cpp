@@ -22,7 +22,7 @@ void PlayerRentHouseLogic::Update() {
     time += static_cast<int64_t>(whole);
     // The fraction carries over to the next step.
     lastTickInterval = r - (d - whole);
-    UpdateAllCurrentData();
+    if (clockFromServer) UpdateAllCurrentData();
 }
 
 int64_t PlayerRentHouseLogic::DateTimeToSeconds(DateTime dt) {
@@ -32,6 +32,7 @@ int64_t PlayerRentHouseLogic::DateTimeToSeconds(DateTime dt) {
 void PlayerRentHouseLogic::UpdateTime(DateTime lastUpdateTime) {
     lastTickInterval = static_cast<float>(eng::Time::realtimeSinceStartup());
     time = DateTimeToSeconds(lastUpdateTime);
+    clockFromServer = true;
 }
 
 int32_t PlayerRentHouseLogic::GetTimeToProcEmergencyEvent() {
