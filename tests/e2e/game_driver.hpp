@@ -136,6 +136,13 @@ inline bool backendHasHouse(Game& g, const std::string& houseID) {
     return false;
 }
 
+// The rental records the backend keeps under "renthouse" (an empty list when there are none).
+inline Json storedRentals(Game& g) {
+    const Json data = backendData(g);
+    if (!data.contains("renthouse")) return Json::array();
+    return Json::parse(data["renthouse"]["Value"].get<std::string>()).value("rentHouses", Json::array());
+}
+
 struct Bought {
     std::string house;  // its path on the house screen; empty when the purchase failed
     std::string houseID;
@@ -166,7 +173,10 @@ inline Bought buyFirstListing(Game& g, Purpose purpose) {
     }
     const bool saved = g.until([&] {
         if (g.get(kPanel, "CurrentActiveHouses", "activeHouses").empty() || !backendHasHouse(g, houseID)) return false;
-        return purpose == Purpose::Sale || backendData(g).value("renthouse", Json::object()).dump().find(houseID) != std::string::npos;
+        if (purpose == Purpose::Sale) return true;
+        for (const Json& r : storedRentals(g))
+            if (r["houseId"] == houseID) return true;
+        return false;
     });
     if (!saved) {
         ADD_FAILURE() << "the purchase of " << houseID << " was never saved\n" << g.errors();
@@ -175,6 +185,29 @@ inline Bought buyFirstListing(Game& g, Purpose purpose) {
     b.house = g.get(kPanel, "CurrentActiveHouses", "activeHouses")[0].get<std::string>();
     b.houseID = houseID;
     return b;
+}
+
+// The game in the background for `seconds`, as a phone in a pocket, then a moment back.
+inline void away(Game& g, double seconds) {
+    g.ask({{"op", "pause"}});
+    g.ask({{"op", "resume"}, {"away", seconds}});
+    g.advance(1.5);
+}
+
+// Once the open house is up, takes the best offer from its banner, with `draws` as the next
+// random draws (none scripted when empty); answers the offer's price (0 when none came).
+inline int acceptBestOffer(Game& g, const Json& draws = Json::array()) {
+    const std::string banner = kCanvas + "/OfferBanner";
+    if (!g.until([&] { return g.shown(kCanvas + "/OpenHouse"); }, 0.25) ||
+        !g.until([&] { return g.get(banner, "OfferHUD", "offerPrice").get<double>() > 0; }, 0.25)) {
+        ADD_FAILURE() << "no offer on the open house";
+        return 0;
+    }
+    g.advance(2);  // the banner's way in
+    const int offer = static_cast<int>(g.get(banner, "OfferHUD", "offerPrice").get<double>());
+    if (!draws.empty()) g.ask({{"op", "random"}, {"draws", draws}});
+    EXPECT_EQ(g.tap(banner + "/AcceptButton"), banner + "/AcceptButton");
+    return offer;
 }
 
 // "2026-12-23T08:50:26.629Z" as seconds since 1970.

@@ -1,5 +1,6 @@
-// A new player's rental in the real game: bought for rent, leased, then looked after on the
-// income property screen and its detail panel through taps, with a picture of each.
+// A new player's rental in the real game: bought for rent, leased to the best tenant, then
+// looked after on the income property screen and its detail panel through taps, with a
+// picture of each.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -16,7 +17,6 @@ namespace fs = std::filesystem;
 namespace {
 
 using e2e::kCanvas;
-using e2e::kPanel;
 const std::string kIncome = kCanvas + "/IncomeProperty";
 const std::string kDetail = kCanvas + "/RentalDetail";
 
@@ -32,24 +32,29 @@ std::pair<int, int> pngSize(const fs::path& file) {
 using RentalScreensSession = e2e::GameTest;
 
 TEST_F(RentalScreensSession, ALeasedHouseIsCollectedFromItsRowAndShownInItsDetailPanel) {
+    std::string id;
+    int rent = 0;
     {
         Game g(data, dir / "first.txt");
-        ASSERT_FALSE(e2e::buyFirstListing(g, e2e::Purpose::Rent).house.empty());
+        const e2e::Bought bought = e2e::buyFirstListing(g, e2e::Purpose::Rent);
+        ASSERT_FALSE(bought.house.empty());
+        id = bought.houseID;
+        // The deadline passes while the game is away; the best tenant's offer accepted starts
+        // the lease with two months' rent to collect.
+        g.advance(1);
+        e2e::away(g, g.get(bought.house, "HouseBaseValueHolder", "mainTimer").get<double>() + 5);
+        rent = static_cast<int>(static_cast<float>(e2e::acceptBestOffer(g)) * 0.55f * 0.01f);
+        ASSERT_GT(rent, 0);
+        ASSERT_TRUE(g.until([&] {
+            const Json stored = e2e::storedRentals(g);
+            return stored.size() == 1 && stored[0]["status"] == 0;
+        })) << "the lease never reached the backend";
         EXPECT_EQ(g.quit(), 0);
     }
-    // Next time the house is restored, which sets the rental clock from the server's time.
+    // The badge counts the rentals loaded at the start.
     Game g(data, dir / "second.txt");
-    ASSERT_TRUE(g.until([&] {
-        return g.inGameplay() && g.get("/PlayerRentHouseLogic", "PlayerRentHouseLogic", "time").get<int64_t>() > 1000000000;
-    }, 0.25, 40));
+    ASSERT_TRUE(g.until([&] { return g.inGameplay() && g.shown(kCanvas + "/BottomPanel/IncomeButton/Badge/Dot"); }, 0.25, 40));
     ASSERT_TRUE(g.closeAdvert());  // every start after the first shows one
-    const std::string house = g.get(kPanel, "CurrentActiveHouses", "activeHouses")[0].get<std::string>();
-    const std::string id = g.get(house, "HouseBaseValueHolder", "houseID").get<std::string>();
-    // A tenant's offer accepted: the lease starts with two months' rent to collect.
-    const int rent = g.get(house, "HouseBaseValueHolder", "valueNumber").get<int>() / 100;
-    g.ask({{"op", "call"}, {"path", "/PlayerRentHouseLogic"}, {"component", "PlayerRentHouseLogic"},
-           {"method", "SetRentInfo"}, {"args", {id, rent}}});
-    ASSERT_TRUE(g.until([&] { return g.shown(kCanvas + "/BottomPanel/IncomeButton/Badge/Dot"); }, 0.25));
     EXPECT_EQ(g.get(kCanvas + "/BottomPanel/IncomeButton/Badge/Dot/Count", "Text", "text"), "1");
     // The rentals open by themselves when rent already waits as they load; else from their button.
     if (!g.shown(kIncome)) ASSERT_NE(g.tap(kCanvas + "/BottomPanel/IncomeButton"), "");
