@@ -22,6 +22,11 @@ const char* const kElements[] = {"ListingBox", "ListingArrow", "OpenHouseBox", "
                                  "CrewBox",    "CrewArrow",    "ManagersNote", "ManagerArrow",   "WorkshopBox",
                                  "WorkshopArrow", "WorkBox",   "WorkArrow",    "DelayBox",       "DelayArrow"};
 
+// The listing's pair sits on the listing, the others over the whole game.
+std::string element(const std::string& name) {
+    return name.rfind("Listing", 0) == 0 ? kCanvas + "/Listing/" + name : kTut + name;
+}
+
 struct Tutee {
     Game& g;
     std::filesystem::path shots;
@@ -30,7 +35,7 @@ struct Tutee {
     std::vector<std::string> shownElements() {
         std::vector<std::string> out;
         for (const char* e : kElements)
-            if (g.shown(kTut + e)) out.push_back(e);
+            if (g.shown(element(e))) out.push_back(e);
         return out;
     }
     Json rect(const std::string& path) { return g.ask({{"op", "rect"}, {"path", path}}); }
@@ -43,14 +48,14 @@ struct Tutee {
     // The step on screen alone, its arrow over `control`; a picture of it; then the tap the
     // arrow asks for.
     void follow(const std::string& box, const std::string& arrow, const std::string& control) {
-        ASSERT_TRUE(g.until([&] { return g.shown(kTut + box); })) << box << "\n" << g.errors();
+        ASSERT_TRUE(g.until([&] { return g.shown(element(box)); })) << box << "\n" << g.errors();
         g.advance(0.5);  // in, and the control's own way in
         std::vector<std::string> now = shownElements();
         EXPECT_NE(std::find(now.begin(), now.end(), box), now.end());
         if (!arrow.empty()) {
             EXPECT_EQ(now.size(), 2u) << box;
-            EXPECT_TRUE(g.shown(kTut + arrow)) << arrow;
-            EXPECT_TRUE(overlaps(kTut + arrow, control)) << arrow << " misses " << control;
+            EXPECT_TRUE(g.shown(element(arrow))) << arrow;
+            EXPECT_TRUE(overlaps(element(arrow), control)) << arrow << " misses " << control;
         } else {
             EXPECT_EQ(now.size(), 1u) << box;
         }
