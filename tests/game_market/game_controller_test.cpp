@@ -276,6 +276,48 @@ TEST(GameController, TheStoredRentalsAreHandedToTheRentalPortfolioAndItsClockTak
     EXPECT_EQ(rentals->time, static_cast<int64_t>(std::floor(s.gc->d)));
 }
 
+// Rentals whose house did not come back are dropped once the houses in progress are all in,
+// and kept while the houses could not be restored.
+TEST(GameController, RentalsWithoutTheirHouseAreDroppedOnceTheHousesAreIn) {
+    struct Case {
+        const char* name;
+        bool withHouse, timeFails;
+        std::vector<std::string> kept;
+    };
+    const Case cases[] = {
+        {"one house of two", true, false, {"hr5c2_123456"}},
+        {"no house at all", false, false, {}},
+        {"houses not restored", true, true, {"hr5c2_123456", "hr1c1_999999"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameWorld g(std::string("gc-ghosts-") + (c.withHouse ? "h" : "n") + (c.timeFails ? "f" : "t"));
+        g.signInByDevice();
+        auto* rentals = g.world.createObject("Rentals")->AddComponent<game::PlayerRentHouseLogic>();
+        plat::Json data{{"renthouse", R"({"rentHouses":[{"houseId":"hr5c2_123456"},{"houseId":"hr1c1_999999"}]})"}};
+        if (c.withHouse) {
+            eng::Object* o = g.world.createObject("Source");
+            auto* src = o->AddComponent<game::HouseBaseValueHolder>();
+            src->isTemplate = false;
+            src->houseID = "hr5c2_123456";
+            data["hr5c2_123456i0"] = src->ToStoredText();
+            g.world.Destroy(o);
+        }
+        g.ask("UpdateUserData", {{"data", data}});
+        if (c.timeFails) g.backend.faults().add("GetServerTime", 1123, "no time");
+        Scene s(g);
+        s.start();
+        g.runFor(3.5);
+        std::vector<std::string> ids;
+        for (const auto& r : rentals->RentHouses) ids.push_back(r.houseId);
+        EXPECT_EQ(ids, c.kept);
+        // What was dropped is dropped on the backend too; nothing is saved otherwise.
+        g.settle();
+        const std::string stored = g.data()["renthouse"];
+        EXPECT_EQ(stored.find("hr1c1_999999") != std::string::npos, c.kept.size() == 2) << stored;
+    }
+}
+
 TEST(GameController, WithNoHouseToRestoreTheRentalClockStillTakesTheServerTime) {
     GameWorld g("gc-rental-clock");
     g.signInByDevice();

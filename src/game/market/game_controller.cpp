@@ -144,8 +144,12 @@ void GameController::GetUserDataSuccess(const eng::Json& reply) {
         houseKeys.push_back(p.key);
         if (auto house = takeStoredHouse(p.key, std::move(p.record), p.keptAt)) houses.push_back(std::move(*house));
     }
-    if (!houses.empty()) restoreHouses(std::move(houses));
-    else syncRentalClock();
+    if (!houses.empty()) {
+        restoreHouses(std::move(houses));
+    } else {
+        syncRentalClock();
+        if (houseKeys.empty()) clearGhostRentals();
+    }
     dropPaidPurchaseIfMade(houseKeys);
     after(kBeginDelay, [this] { BeginGameScene(); }, "BeginGameScene");
 }
@@ -282,6 +286,7 @@ void GameController::restoreHouses(std::vector<StoredHouse> houses) {
             }
             // Every house is in: the view moves to the last one once.
             if (joined) self->MoveToLastHouse();
+            self->clearGhostRentals();
         },
         [self, pending](const plat::BackendError& e) {
             for (StoredHouse& house : pending->parsed()) {
@@ -312,6 +317,12 @@ void GameController::syncRentalClock() {
         [](const plat::BackendError& e) {
             eng::Log::error("GetServerTimeFailed error: " + PlayfabManager::ErrorText(e));
         });
+}
+
+void GameController::clearGhostRentals() {
+    // The rental screens look every rental's house up; one whose house is gone cannot be shown.
+    if (PlayerRentHouseLogic* rentals = PlayerRentHouseLogic::Instance(); rentals && rentals->IsDataLoaded())
+        rentals->ClearGhostHouses();
 }
 
 void GameController::giveBackHouseBase(HouseBaseValueHolder* record) {

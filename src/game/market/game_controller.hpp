@@ -262,6 +262,8 @@ private:
     // The rental clock runs on the server's time, whether or not a house was restored.
     void setRentalClock(double serverTime);
     void syncRentalClock();
+    // Drops the rentals whose house is not among the houses in progress, once these are all in.
+    void clearGhostRentals();
     // The template itself while it is still one, else a clone of it under houseBaseParent.
     HouseBaseValueHolder* takeHouseBase(bool resetScale);
     bool anyHouseInProgress() const;
