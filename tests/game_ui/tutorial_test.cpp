@@ -269,6 +269,18 @@ TEST_F(Tutorial, AStepClosesThePopupsButTheOneItPointsInside) {
     EXPECT_EQ(shown(), std::set<int>{});
 }
 
+TEST_F(Tutorial, TheSceneGoingAwayWithItsScreensOpenShowsAndRemembersNoStep) {
+    listing->SetActive(true);
+    purpose->SetActive(true);
+    openHouseHost->SetActive(true);
+    frames(1);
+    tut->CloseAllTuts("");
+    for (eng::Object* o : scene) world.Destroy(o);
+    frames(1);
+    EXPECT_EQ(prefs->getInt("tut_openhouse"), 0);
+    EXPECT_EQ(prefs->getInt("tut_workshop"), 0);
+}
+
 TEST_F(Tutorial, TheCrewStepWaitsForAHouseBeingWorkedOn) {
     gc->canContinueTut = false;  // an offer was just accepted
     toggle(finishPopup);

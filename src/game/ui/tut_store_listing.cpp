@@ -40,6 +40,8 @@ void TutStoreListing::OnDisable() {
 }
 
 void TutStoreListing::ObjectiveClosed() {
+    // The scene going away closes the popup too, which is no step to show.
+    if (const auto* objective = houseObjective.get(); objective && objective->object().destroyed()) return;
     eng::Log::info("Objective close");
     if (TutStepDone("tut_openhouse")) {
         eng::SetActiveSelf(instBoxOpenHouse.get(), false);
