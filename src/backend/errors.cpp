@@ -24,6 +24,8 @@ const char* errorName(ErrorCode code) {
         case ErrorCode::InvalidRecoveryToken: return "InvalidRecoveryToken";
         case ErrorCode::TooManySignInAttempts: return "TooManySignInAttempts";
         case ErrorCode::AccountHasEmail: return "AccountHasEmail";
+        case ErrorCode::InvalidReceipt: return "InvalidReceipt";
+        case ErrorCode::ReceiptAlreadyCredited: return "ReceiptAlreadyCredited";
     }
     return "Unknown";
 }

@@ -28,6 +28,8 @@ enum class ErrorCode : int {
     InvalidRecoveryToken = 2013,
     TooManySignInAttempts = 2014,  // failed e-mail sign-ins passed a limit; wait and retry
     AccountHasEmail = 2015,        // the account already signs in with an e-mail address
+    InvalidReceipt = 2016,         // a purchase receipt the store did not sign, or another player's
+    ReceiptAlreadyCredited = 2017,  // this receipt's currency was credited before
 };
 
 const char* errorName(ErrorCode code);

@@ -3,6 +3,7 @@
 #include <pqxx/pqxx>
 
 #include <algorithm>
+#include <cstdint>
 #include <condition_variable>
 #include <mutex>
 #include <type_traits>
@@ -170,6 +171,13 @@ CREATE TRIGGER statistic_written_by BEFORE INSERT OR UPDATE ON statistics
   FOR EACH ROW EXECUTE FUNCTION statistic_written_by();
 CREATE INDEX statistics_changes ON statistics (name, written_by);
 )SQL",
+    // Each currency of a purchase receipt is credited once.
+    R"SQL(
+CREATE TABLE IF NOT EXISTS credited_receipts (
+  receipt_id TEXT COLLATE "C" NOT NULL, code TEXT COLLATE "C" NOT NULL, player_id TEXT COLLATE "C" NOT NULL,
+  amount BIGINT NOT NULL, credited_ms BIGINT NOT NULL, PRIMARY KEY (receipt_id, code)
+);
+)SQL",
 };
 constexpr int kSchemaVersion = static_cast<int>(std::size(kSchemaSteps));
 
@@ -227,6 +235,9 @@ const std::pair<const char*, const char*> kStatements[] = {
     {"balances", "SELECT code, balance FROM currencies WHERE player_id = $1"},
     {"balance_open", "INSERT INTO currencies (player_id, code, balance) VALUES ($1, $2, 0) ON CONFLICT DO NOTHING"},
     // The bound is checked on the row as it is after any concurrent change has committed.
+    {"receipt_credited",
+     "INSERT INTO credited_receipts (receipt_id, code, player_id, amount, credited_ms) VALUES ($1, $2, $3, $4, $5) "
+     "ON CONFLICT DO NOTHING RETURNING receipt_id"},
     {"balance_change",
      "UPDATE currencies SET balance = balance + $3 WHERE player_id = $1 AND code = $2 "
      "AND balance + $3 BETWEEN $4 AND $5 RETURNING balance"},
@@ -701,6 +712,22 @@ std::optional<std::int64_t> PostgresStore::changeBalance(const std::string& play
         const std::int64_t balance = r[0][0].as<std::int64_t>();
         tx.commit();
         return balance;
+    });
+}
+
+ReceiptCredit PostgresStore::creditReceipt(const std::string& playerId, const std::string& receiptId,
+                                          const std::string& code, std::int64_t amount, std::int64_t maximum,
+                                          std::int64_t nowMs) {
+    return pool_->transaction([&](pqxx::work& tx) -> ReceiptCredit {
+        // A concurrent credit of the same receipt waits here for the first one's commit.
+        if (tx.exec_prepared("receipt_credited", receiptId, code, playerId, amount, nowMs).empty())
+            return {ReceiptCredit::Result::AlreadyCredited, 0};
+        tx.exec_prepared("balance_open", playerId, code);
+        const pqxx::result r = tx.exec_prepared("balance_change", playerId, code, amount, INT32_MIN, maximum);
+        if (r.empty()) return {ReceiptCredit::Result::OutOfRange, 0};
+        const std::int64_t balance = r[0][0].as<std::int64_t>();
+        tx.commit();
+        return {ReceiptCredit::Result::Credited, balance};
     });
 }
 

@@ -24,6 +24,7 @@ const std::map<std::string, Service::Entry>& Service::table() {
         {"AddUserCurrency", {&Service::addCurrency, true}},
         {"SubtractUserCurrency", {&Service::subtractCurrency, true}},
         {"UpdatePlayerStatistics", {&Service::updateStatistics, true}},
+        {"RedeemPurchaseReceipt", {&Service::redeemPurchaseReceipt, true}},
         {"GetLeaderboard", {&Service::getLeaderboard, true}},
         {"GetLeaderboardAroundPlayer", {&Service::getLeaderboardAroundPlayer, true}},
         {"GetFriendsLeaderboard", {&Service::getFriendsLeaderboard, true}},

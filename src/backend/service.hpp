@@ -114,6 +114,8 @@ private:
     Json subtractCurrency(const Json& args, const Caller& caller);
     Json changeCurrency(const Json& args, const Caller& caller, bool add);
     Json updateStatistics(const Json& args, const Caller& caller);
+    // Purchases
+    Json redeemPurchaseReceipt(const Json& args, const Caller& caller);
     // Leaderboards
     Json getLeaderboard(const Json& args, const Caller& caller);
     Json getLeaderboardAroundPlayer(const Json& args, const Caller& caller);

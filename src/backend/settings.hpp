@@ -65,6 +65,9 @@ struct ServiceSettings {
     std::string mailFrom = "no-reply@flipstead.invalid";
     // When set, push polls must name this application id.
     std::string pushAppId;
+    // The key the purchase store signs its receipts with; empty takes no receipts.
+    std::string receiptKey;
+    std::size_t maxReceiptBytes = 4096;
 };
 
 }  // namespace backend

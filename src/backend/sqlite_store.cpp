@@ -122,11 +122,20 @@ ALTER TABLE statistics ADD COLUMN seq INTEGER NOT NULL DEFAULT 0;
 CREATE INDEX statistics_changes ON statistics (name, seq);
 )SQL";
 
+// Each currency of a purchase receipt is credited once.
+const char* kCreditedReceipts = R"SQL(
+CREATE TABLE IF NOT EXISTS credited_receipts (
+  receipt_id TEXT NOT NULL, code TEXT NOT NULL, player_id TEXT NOT NULL, amount INTEGER NOT NULL,
+  credited_ms INTEGER NOT NULL, PRIMARY KEY (receipt_id, code)
+) WITHOUT ROWID;
+)SQL";
+
 // Each step brings the schema from the version before it to its own; steps only ever get
 // appended. kSchema holds what came before the first.
 const std::vector<std::vector<const char*>> kSchemaSteps = {
     {kDataSizeSchema, kDataSizeBackfill},  // 1: player_data_size
     {kBoardChangesSchema},                 // 2: positions from memory, changes by sequence
+    {kCreditedReceipts},                   // 3: credited_receipts
 };
 const int kSchemaVersion = static_cast<int>(kSchemaSteps.size());
 
@@ -786,6 +795,35 @@ std::optional<std::int64_t> SqliteStore::changeBalance(const std::string& player
         s.s.reset();
         tx.commit();
         return balance;
+    });
+}
+
+ReceiptCredit SqliteStore::creditReceipt(const std::string& playerId, const std::string& receiptId,
+                                        const std::string& code, std::int64_t amount, std::int64_t maximum,
+                                        std::int64_t nowMs) {
+    return write([&]() -> ReceiptCredit {
+        Transaction tx(db_);
+        {
+            Use s{prepare(
+                "INSERT INTO credited_receipts (receipt_id, code, player_id, amount, credited_ms) "
+                "VALUES (?1, ?2, ?3, ?4, ?5) ON CONFLICT DO NOTHING")};
+            s->bind(1, receiptId).bind(2, code).bind(3, playerId).bind(4, amount).bind(5, nowMs).run();
+        }
+        if (sqlite3_changes(db_) == 0) return {ReceiptCredit::Result::AlreadyCredited, 0};
+        {
+            Use s{prepare("INSERT OR IGNORE INTO currencies (player_id, code, balance) VALUES (?1, ?2, 0)")};
+            s->bind(1, playerId).bind(2, code).run();
+        }
+        Use s{prepare(
+            "UPDATE currencies SET balance = balance + ?3 WHERE player_id = ?1 AND code = ?2 "
+            "AND balance + ?3 <= ?4 RETURNING balance")};
+        s->bind(1, playerId).bind(2, code).bind(3, amount).bind(4, maximum);
+        if (!s->step()) return {ReceiptCredit::Result::OutOfRange, 0};
+        const std::int64_t balance = s->integer(0);
+        s->run();
+        s.s.reset();
+        tx.commit();
+        return {ReceiptCredit::Result::Credited, balance};
     });
 }
 

@@ -76,6 +76,8 @@ public:
     std::optional<std::int64_t> changeBalance(const std::string& playerId, const std::string& code, std::int64_t delta,
                                               std::int64_t minimum, std::int64_t maximum) override;
 
+    ReceiptCredit creditReceipt(const std::string& playerId, const std::string& receiptId, const std::string& code,
+                                std::int64_t amount, std::int64_t maximum, std::int64_t nowMs) override;
     std::optional<std::int32_t> updateStatistic(const std::string& playerId, const std::string& name,
                                                 std::int32_t value, Aggregation aggregation,
                                                 std::int64_t nowMs) override;

@@ -84,6 +84,12 @@ struct PushMessage {
     std::int64_t createdMs = 0;
 };
 
+// What crediting one currency of a purchase receipt did.
+struct ReceiptCredit {
+    enum class Result { Credited, AlreadyCredited, OutOfRange } result = Result::Credited;
+    std::int64_t balance = 0;  // after the credit, when credited
+};
+
 struct OutboxMail {
     std::int64_t id = 0;
     std::string to;
@@ -143,6 +149,12 @@ public:
     virtual std::optional<std::int64_t> changeBalance(const std::string& playerId, const std::string& code,
                                                       std::int64_t delta, std::int64_t minimum,
                                                       std::int64_t maximum) = 0;
+
+    // Adds `amount` of `code` for the receipt, once: the receipt and currency are recorded in
+    // the same step, and a second credit of them changes nothing.
+    virtual ReceiptCredit creditReceipt(const std::string& playerId, const std::string& receiptId,
+                                        const std::string& code, std::int64_t amount, std::int64_t maximum,
+                                        std::int64_t nowMs) = 0;
 
     // Statistics; nullopt when a sum would leave the int32 range (nothing is changed then).
     virtual std::optional<std::int32_t> updateStatistic(const std::string& playerId, const std::string& name,

@@ -94,6 +94,8 @@ const std::vector<Member>& members() {
         m.push_back(plain("defaultCatalogVersion", &ServiceSettings::defaultCatalogVersion));
         m.push_back(plain("mailFrom", &ServiceSettings::mailFrom));
         m.push_back(plain("pushAppId", &ServiceSettings::pushAppId));
+        m.push_back(plain("receiptKey", &ServiceSettings::receiptKey));
+        m.push_back(plain("maxReceiptBytes", &ServiceSettings::maxReceiptBytes));
         return m;
     }();
     return list;

@@ -97,6 +97,7 @@ constexpr int kInvalidParams = 1000, kAccountNotFound = 1001, kEmailTaken = 1006
 constexpr int kNotAuthenticated = 2001, kTooManyKeys = 2002, kKeyTooLong = 2003, kValueTooLong = 2004,
               kDataTooLarge = 2005, kInsufficientRights = 2006, kInvalidCredentials = 2007, kInvalidSocialToken = 2008,
               kOutOfRange = 2009, kUnknownOperation = 2010, kNotFound = 2011, kAlreadyLinked = 2012,
-              kInvalidRecoveryToken = 2013, kTooManySignIns = 2014, kAccountHasEmail = 2015;
+              kInvalidRecoveryToken = 2013, kTooManySignIns = 2014, kAccountHasEmail = 2015,
+              kInvalidReceipt = 2016, kReceiptAlreadyCredited = 2017;
 
 }  // namespace backend::testing

@@ -41,6 +41,7 @@ int httpStatusFor(int errorCode) {
     case ErrorCode::ValueTooLong:
     case ErrorCode::OutOfRange:
     case ErrorCode::InvalidRecoveryToken:
+    case ErrorCode::InvalidReceipt:
         return 400;
     case ErrorCode::NotAuthenticated:
     case ErrorCode::InvalidCredentials:
@@ -56,6 +57,7 @@ int httpStatusFor(int errorCode) {
     case ErrorCode::NameNotAvailable:
     case ErrorCode::SocialAccountAlreadyLinked:
     case ErrorCode::AccountHasEmail:
+    case ErrorCode::ReceiptAlreadyCredited:
         return 409;
     case ErrorCode::DataTooLarge:
         return 413;
