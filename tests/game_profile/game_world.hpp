@@ -55,9 +55,13 @@ private:
     plat::BackendClient& inner_;
 };
 
+// The key the test store signs its purchase receipts with.
+inline constexpr const char* kTestStoreKey = "store-key-for-tests";
+
 inline backend::ServiceSettings testSettings() {
     backend::ServiceSettings s;
     s.passwordHashStrength = backend::PasswordHashStrength::Minimum;
+    s.receiptKey = kTestStoreKey;
     return s;
 }
 

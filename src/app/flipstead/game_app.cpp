@@ -12,6 +12,7 @@
 
 #include "answer_channel.hpp"
 #include "backend/settings.hpp"
+#include "platform/purchases/purchase_store.hpp"
 #include "backend/sqlite_store.hpp"
 #include "engine/automation/command_processor.hpp"
 #include "engine/automation/session.hpp"
@@ -110,6 +111,8 @@ GameApp::GameApp(LaunchOptions options) : options_(std::move(options)) {
         } else {
             backend::ServiceSettings settings;
             settings.contentDir = eng::defaultGeneratedDir() / "bundles";
+            // The store and this backend share the key the receipts are signed with.
+            settings.receiptKey = plat::PurchaseStore::KeyFromFile(dataDir / "store.key");
             backend_ = std::make_unique<plat::EmbeddedBackend>(
                 (dataDir / "backend.sqlite").string(), *world_, settings,
                 serverClock_ ? serverClock_->reader() : backend::Clock(backend::systemNowMs));
@@ -173,6 +176,8 @@ void GameApp::noticeCredentialProblem() {
 }
 
 void GameApp::installDeviceServices(const fs::path& dataDir) {
+    // A shared server checks receipts with the key its operator copied from this file.
+    world_->setService(std::make_unique<plat::PurchaseStore>(*world_, plat::PurchaseStore::KeyFromFile(dataDir / "store.key")));
     hook_ = std::make_unique<plat::BackendAutomationHook>(*backend_);
     world_->setServiceRef<eng::automation::BackendHook>(hook_.get());
     secureStore_ = plat::SecureStore::forDesktop(dataDir / "credentials.json");

@@ -29,6 +29,7 @@
 #include "game/profile/last_house_bought.hpp"
 #include "game/profile/leaderboard_manager.hpp"
 #include "game/profile/playfab_manager.hpp"
+#include "game/store/promo_offer.hpp"
 #include "game/profile/player_data_warehouse.hpp"
 #include "game/renovation/current_active_houses.hpp"
 #include "game/renovation/worker_highlight_handler.hpp"
@@ -379,6 +380,7 @@ void GameController::showListingIfNoHouse() {
 void GameController::BeginGameScene() {
     eng::Log::debug("beginGameScene");
     eng::SetActiveSelf(loadingCanvas.get(), false);
+    if (PlayFabManager* promo = PlayFabManager::Instance()) promo->Show();
     // Filled before it is shown, so the listing sorts itself as it opens.
     generateListing();
     showListingIfNoHouse();

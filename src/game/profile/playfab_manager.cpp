@@ -194,6 +194,12 @@ void PlayfabManager::AddUserCurrency(int32_t _amount, const std::string& _curren
          std::move(onError));
 }
 
+void PlayfabManager::RedeemPurchaseReceipt(const std::string& _receipt, const std::string& _signature,
+                                           const std::string& _currency, OnSuccess onSuccess, OnError onError) {
+    call("RedeemPurchaseReceipt", eng::Json{{"receipt", _receipt}, {"signature", _signature}, {"currency", _currency}},
+         std::move(onSuccess), std::move(onError));
+}
+
 void PlayfabManager::SubtractUserCurrency(int32_t _amount, const std::string& _currency, OnSuccess onSuccess,
                                           OnError onError) {
     call("SubtractUserCurrency", eng::Json{{"amount", _amount}, {"currency", _currency}}, std::move(onSuccess),
@@ -252,6 +258,10 @@ void PlayfabManager::ExecuteCloudScript(const std::string& _functionName, const 
     eng::Json args{{"functionName", _functionName}};
     if (!_functionParameters.is_null()) args["functionParameters"] = _functionParameters;
     call("ExecuteCloudScript", std::move(args), std::move(onSuccess), std::move(onError));
+}
+
+void PlayfabManager::GetCatalogItems(const std::string& _catalogVersion, OnSuccess onSuccess, OnError onError) {
+    call("GetCatalogItems", eng::Json{{"catalogVersion", _catalogVersion}}, std::move(onSuccess), std::move(onError));
 }
 
 void PlayfabManager::GetAssetBundleURL(const std::string& _Key, OnSuccess onSuccess, OnError onError) {

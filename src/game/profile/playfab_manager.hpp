@@ -91,6 +91,9 @@ public:
     void FetchPlayerInventoryAndCurrencies(OnSuccess onResult, OnError onError);
     void AddUserCurrency(int32_t _amount, const std::string& _currency, OnSuccess onSuccess, OnError onError);
     void SubtractUserCurrency(int32_t _amount, const std::string& _currency, OnSuccess onSuccess, OnError onError);
+    // Credits one currency of a store receipt; the reply carries the new "Balance".
+    void RedeemPurchaseReceipt(const std::string& _receipt, const std::string& _signature, const std::string& _currency,
+                               OnSuccess onSuccess, OnError onError);
     void UpdatePlayerStatistics(const std::string& _statisticName, int32_t _statisticValue, OnSuccess onSuccess,
                                 OnError onError);
 
@@ -106,6 +109,8 @@ public:
     void ExecuteCloudScript(const std::string& _functionName, const eng::Json& _functionParameters,
                             OnSuccess onSuccess, OnError onError);
     void GetAssetBundleURL(const std::string& _Key, OnSuccess onSuccess, OnError onError);
+    // The items of one version of the title's catalog, under "Catalog".
+    void GetCatalogItems(const std::string& _catalogVersion, OnSuccess onSuccess, OnError onError);
     // Data folder + "/Save/" + filename, folder made when missing, file replaced.
     bool SaveTextureToFile(const PngPicture& texture, const std::string& filename);
     // Reads data folder + "/Save/" + filename into _profilePic (drawable at once); false (nothing changed) when
