@@ -73,7 +73,7 @@ TEST_F(ArtTool, WritesEveryListedPictureAtItsSizeAndNothingUnlisted) {
     for (const auto& key : arttest::houseKeys()) expected[key] = {"art/" + key + ".png", 512, 384};
     for (const auto& [key, l] : arttest::docListing())
         if (l.width > 0) expected[key] = l;
-    ASSERT_EQ(expected.size(), 160u + 130u) << "docs/art.md lost rows";
+    ASSERT_EQ(expected.size(), 160u + 141u) << "docs/art.md lost rows";
 
     std::ifstream mf(out() / "art" / "manifest.json");
     const auto manifest = nlohmann::json::parse(mf);

@@ -46,6 +46,7 @@ TEST_F(AdsSession, BannerWhileNoScreenIsOpenAndAFullScreenCardFromTheSecondStart
     {
         Game g(data, dir / "first.txt");
         ASSERT_TRUE(g.until([&] { return g.inGameplay() && g.shown(kCanvas + "/Listing"); }, 0.25));
+        e2e::closeOffer(g);
         EXPECT_FALSE(g.closeAdvert(5));  // the very first start shows none
         // The listing is a full screen: the banner waits for it to close.
         EXPECT_FALSE(shownImage(g, kBannerCard));

@@ -89,6 +89,7 @@ TEST_F(FirstSession, NewPlayerLoadsBuysAHouseAndFindsItAgainAfterTimeAway) {
         // With no house in progress the listing opens, one entry per predicted house, sorted
         // by price as it opens and still so after the sorter's second pass.
         ASSERT_TRUE(g.until([&] { return g.shown(kListing); }, 1.0 / 30));
+        closeOffer(g);
         auto prices = [&] {
             std::vector<int32_t> out;
             for (const auto& e : g.find("HouseAttributesLogic")) out.push_back(g.get(e, "HouseAttributesLogic", "price").get<int32_t>());
@@ -242,6 +243,7 @@ TEST_F(FirstSession, QuittingBeforeThePurposeIsChosenSpendsNothing) {
     {
         Game g(data, dir / "first.txt");
         ASSERT_TRUE(g.until([&] { return g.inGameplay() && g.shown(kListing); }, 0.25));
+        closeOffer(g);
         const std::string entry = g.find("HouseAttributesLogic").front();
         cash = g.get("/PlayerDataWarehouse", "PlayerDataWarehouse", "cash").get<int32_t>();
         ASSERT_NE(g.tap(entry + "/Card/BuyButton"), "");
@@ -265,6 +267,7 @@ TEST_F(FirstSession, APurchaseTheBackendMissedIsSentAgainAfterAKill) {
     {
         Game g(data, dir / "first.txt");
         ASSERT_TRUE(g.until([&] { return g.inGameplay() && g.shown(kListing); }, 0.25));
+        closeOffer(g);
         const std::string entry = g.find("HouseAttributesLogic").front();
         houseID = g.get(entry, "HouseAttributesLogic", "houseID").get<std::string>();
         cash = g.get("/PlayerDataWarehouse", "PlayerDataWarehouse", "cash").get<int32_t>();

@@ -120,6 +120,13 @@ inline const std::string kPurpose = kCanvas + "/Purpose";
 inline const std::string kPanel = kCanvas + "/HouseScreen";
 inline const std::string kWallet = "/PlayerDataWarehouse";
 inline const std::string kRentals = "/PlayerRentHouseLogic";
+inline const std::string kOffer = kCanvas + "/PromoOffer";
+
+// The promotional offer opens as the scene begins; a player who is not buying closes it.
+inline void closeOffer(Game& g) {
+    const std::string close = kOffer + "/Window/CloseButton";
+    if (g.shown(kOffer)) EXPECT_EQ(g.tap(close), close);
+}
 
 enum class Purpose { Sale, Rent };
 
@@ -157,6 +164,7 @@ inline Bought buyFirstListing(Game& g, Purpose purpose) {
         ADD_FAILURE() << "the listing never opened\n" << g.errors();
         return b;
     }
+    closeOffer(g);
     const std::string entry = g.find("HouseAttributesLogic").front();
     const std::string houseID = g.get(entry, "HouseAttributesLogic", "houseID").get<std::string>();
     b.price = g.get(entry, "HouseAttributesLogic", "price").get<int>();

@@ -55,6 +55,7 @@ TEST_F(RentalScreensSession, ALeasedHouseIsCollectedFromItsRowAndShownInItsDetai
     Game g(data, dir / "second.txt");
     ASSERT_TRUE(g.until([&] { return g.inGameplay() && g.shown(kCanvas + "/BottomPanel/IncomeButton/Badge/Dot"); }, 0.25, 40));
     ASSERT_TRUE(g.closeAdvert());  // every start after the first shows one
+    e2e::closeOffer(g);
     EXPECT_EQ(g.get(kCanvas + "/BottomPanel/IncomeButton/Badge/Dot/Count", "Text", "text"), "1");
     // The rentals open by themselves when rent already waits as they load; else from their button.
     if (!g.shown(kIncome)) ASSERT_NE(g.tap(kCanvas + "/BottomPanel/IncomeButton"), "");

@@ -71,6 +71,7 @@ TEST_F(TutorialSession, ANewPlayerFollowsEveryPointerToTheFirstSaleAndTheBackend
     Game g(data, dir / "first.txt", {}, true);
     Tutee t{g, dir};
     ASSERT_TRUE(g.until([&] { return g.inGameplay() && g.shown(e2e::kListing); }, 0.25));
+    e2e::closeOffer(g);
     const std::string entry = g.find("HouseAttributesLogic").front();
     t.follow("ListingBox", "ListingArrow", entry + "/Card/BuyButton");
     EXPECT_FALSE(g.shown(e2e::kListing + "/Header/BackButton")) << "the way back waits for a choice";

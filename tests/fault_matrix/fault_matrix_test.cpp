@@ -26,12 +26,13 @@ const std::string kListing = "/Gameplay/Canvas/Listing";
 const std::string kPurpose = "/Gameplay/Canvas/Purpose";
 const std::string kPanel = "/Gameplay/Canvas/HouseScreen";
 const std::string kWallet = "/PlayerDataWarehouse";
+const std::string kOffer = "/Gameplay/Canvas/PromoOffer";
 constexpr int kForever = 1000000;
 
 // What a first session sends, in the order it first sends it.
 const char* const kSentOperations[] = {
     "SilentlyAuthenticate",  "GetUserData",           "FetchPlayerInventoryAndCurrencies",
-    "UpdateUserData",        "GetAssetBundleURL",     "GetLeaderboard",
+    "UpdateUserData",        "GetAssetBundleURL",     "GetCatalogItems",       "GetLeaderboard",
     "GetLeaderboardAroundPlayer", "GetFriendsLeaderboard", "GetFriendLeaderboardAroundPlayer",
     "SubtractUserCurrency",  "GetServerTime",         "GetPushMessages",
 };
@@ -111,6 +112,8 @@ Played playFirstSession(Session& s) {
     Played p;
     p.reachedGameplay = s.until([&] { return s.inGameplay() && s.shown(kListing); }, 90);
     if (!p.reachedGameplay) return p;
+    // The promotional offer opens with the scene; this player closes it.
+    if (s.shown(kOffer)) s.tap(kOffer + "/Window/CloseButton");
     const std::string entry = s.find("HouseAttributesLogic").front();
     p.startingCash = s.get(kWallet, "PlayerDataWarehouse", "cash").get<int32_t>();
     p.price = s.get(entry, "HouseAttributesLogic", "price").get<int32_t>();

@@ -7,6 +7,7 @@
 #include "house_ad_cards.hpp"
 #include "house_painter.hpp"
 #include "portrait_painter.hpp"
+#include "store_pictures.hpp"
 #include "ui_controls.hpp"
 #include "ui_pictures.hpp"
 #include "ui_pieces.hpp"
@@ -68,6 +69,14 @@ std::vector<PictureJob> pictureCatalog() {
                         [name](Canvas& c) { paintBackground(c, name); }});
     for (auto& job : workshopPictures()) jobs.push_back(std::move(job));
     for (auto& job : houseAdPictures()) jobs.push_back(std::move(job));
+    for (int pack = 1; pack <= kGemPacks; ++pack)
+        jobs.push_back({"gem_pack_" + std::to_string(pack), kStorePictureSize, kStorePictureSize, false,
+                        [pack](Canvas& c) { paintGemPack(c, pack); }});
+    for (int offer = 1; offer <= kCashOffers; ++offer)
+        jobs.push_back({"cash_stack_" + std::to_string(offer), kStorePictureSize, kStorePictureSize, false,
+                        [offer](Canvas& c) { paintCashStack(c, offer); }});
+    // The backend's catalog names this picture for the promotional pack.
+    jobs.push_back({"promo_offer", kPromoWidth, kPromoHeight, false, paintPromoOffer, false, true});
     return jobs;
 }
 

@@ -15,6 +15,7 @@ struct PictureJob {
     bool bundled = false;  // also written as a downloadable picture bundle
     std::function<void(Canvas&)> paint;
     bool bundleOnly = false;  // served from the content folder only, never drawn from art/
+    bool content = false;  // also a plain content file the backend hands out (bundles/KEY.png)
 };
 
 std::vector<PictureJob> pictureCatalog();

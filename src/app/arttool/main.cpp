@@ -71,6 +71,10 @@ int main(int argc, char** argv) {
                     fsys::create_directories(root / "bundles");
                     ok = plat::writeBundleFile(root / "bundles" / job.key, {job.key, png}, &error);
                 }
+                if (ok && job.content) {
+                    fsys::create_directories(root / "bundles");
+                    ok = writeFile(root / "bundles" / (job.key + ".png"), png, error);
+                }
                 if (ok) continue;
             } catch (const std::exception& e) {
                 error = job.key + ": " + e.what();

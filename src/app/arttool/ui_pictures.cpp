@@ -44,34 +44,35 @@ void paintSign(Canvas& canvas, bool rented) {
     cairo_restore(cr);
 }
 
-void paintCashIcon(Canvas& canvas) {
-    cairo_t* cr = canvas.cr();
+void drawBill(cairo_t* cr, double cx, double cy, double angle, bool face) {
     cairo_save(cr);
-    cairo_scale(cr, canvas.width() / 128.0, canvas.height() / 128.0);
-    for (int i = 2; i >= 0; --i) {
-        cairo_save(cr);
-        cairo_translate(cr, 64, 70 - i * 10);
-        cairo_rotate(cr, -0.18 + i * 0.1);
-        roundedRect(cr, -52, -28, 104, 56, 8);
-        fillVertical(cr, hex(0x9BE58F), hex(0x43A047), -28, 28);
-        outline(cr, hex(0x1B5E20), 4);
-        roundedRect(cr, -44, -20, 88, 40, 6);
-        outline(cr, hex(0xE8F5E9, 0.8), 2.5);
-        if (i == 0) {
-            circle(cr, 0, 0, 17);
-            fillLine(cr, hex(0xC8E6C9), hex(0x1B5E20), 3);
-            label(cr, "$", 0, 1, 26, hex(0x1B5E20), hex(0xFFFFFF), 0);
-        }
-        cairo_restore(cr);
+    cairo_translate(cr, cx, cy);
+    cairo_rotate(cr, angle);
+    roundedRect(cr, -52, -28, 104, 56, 8);
+    fillVertical(cr, hex(0x9BE58F), hex(0x43A047), -28, 28);
+    outline(cr, hex(0x1B5E20), 4);
+    roundedRect(cr, -44, -20, 88, 40, 6);
+    outline(cr, hex(0xE8F5E9, 0.8), 2.5);
+    if (face) {
+        circle(cr, 0, 0, 17);
+        fillLine(cr, hex(0xC8E6C9), hex(0x1B5E20), 3);
+        label(cr, "$", 0, 1, 26, hex(0x1B5E20), hex(0xFFFFFF), 0);
     }
     cairo_restore(cr);
 }
 
-void paintGemIcon(Canvas& canvas) {
+void paintCashIcon(Canvas& canvas) {
     cairo_t* cr = canvas.cr();
     cairo_save(cr);
     cairo_scale(cr, canvas.width() / 128.0, canvas.height() / 128.0);
-    groundShadow(cr, 64, 116, 40, 7, 0.3);
+    for (int i = 2; i >= 0; --i) drawBill(cr, 64, 70 - i * 10, -0.18 + i * 0.1, i == 0);
+    cairo_restore(cr);
+}
+
+void drawGem(cairo_t* cr, double cx, double cy, double size) {
+    cairo_save(cr);
+    cairo_translate(cr, cx - size / 2, cy - size / 2);
+    cairo_scale(cr, size / 128.0, size / 128.0);
     const double top = 26, girdle = 50, tip = 114, l = 10, r = 118;
     polygon(cr, {34, top, 94, top, r, girdle, 64, tip, l, girdle});
     fillLine(cr, hex(0x2EC4B6), hex(0x0B5E57), 5);
@@ -92,6 +93,15 @@ void paintGemIcon(Canvas& canvas) {
     outline(cr, hex(0x0B5E57), 5);
     star(cr, 40, 34, 10, 3, 4);
     fill(cr, hex(0xFFFFFF, 0.95));
+    cairo_restore(cr);
+}
+
+void paintGemIcon(Canvas& canvas) {
+    cairo_t* cr = canvas.cr();
+    cairo_save(cr);
+    cairo_scale(cr, canvas.width() / 128.0, canvas.height() / 128.0);
+    groundShadow(cr, 64, 116, 40, 7, 0.3);
+    drawGem(cr, 64, 64, 128);
     cairo_restore(cr);
 }
 

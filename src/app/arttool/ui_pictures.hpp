@@ -14,7 +14,11 @@ inline constexpr int kAppIconSmallSize = 64;
 inline constexpr int kAppIconLargeSize = 256;
 
 void paintSign(Canvas& canvas, bool rented);  // false: SOLD
+// One bill 104 x 56 around (cx, cy), turned by angle; the face carries the dollar mark.
+void drawBill(cairo_t* cr, double cx, double cy, double angle, bool face);
 void paintCashIcon(Canvas& canvas);
+// One gem filling a size x size square around (cx, cy).
+void drawGem(cairo_t* cr, double cx, double cy, double size);
 void paintGemIcon(Canvas& canvas);
 void paintDefaultAvatar(Canvas& canvas);
 // The game's icon on notifications: a plain white house (small) or the house on its tile.

@@ -379,8 +379,8 @@ void GameController::showListingIfNoHouse() {
 
 void GameController::BeginGameScene() {
     eng::Log::debug("beginGameScene");
-    eng::SetActiveSelf(loadingCanvas.get(), false);
     if (PlayFabManager* promo = PlayFabManager::Instance()) promo->Show();
+    eng::SetActiveSelf(loadingCanvas.get(), false);
     // Filled before it is shown, so the listing sorts itself as it opens.
     generateListing();
     showListingIfNoHouse();

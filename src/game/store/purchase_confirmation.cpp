@@ -21,11 +21,11 @@ std::string PurchaseConfirmation::Describe(const plat::PurchaseStore::Order& ord
 
 void PurchaseConfirmation::Ask(const plat::PurchaseStore::Order& order) {
     if (itemText) itemText->text = Describe(order);
-    eng::SetActiveSelf(&object(), true);
+    eng::SetActiveSelf(shownObject(), true);
 }
 
 void PurchaseConfirmation::answer(bool confirmed) {
-    eng::SetActiveSelf(&object(), false);
+    eng::SetActiveSelf(shownObject(), false);
     if (auto* store = world().service<plat::PurchaseStore>()) store->Answer(confirmed);
 }
 
@@ -34,6 +34,7 @@ void PurchaseConfirmation::Cancel() { answer(false); }
 
 void PurchaseConfirmation::describe(eng::Describe<PurchaseConfirmation>& d) {
     d.field("itemText", &PurchaseConfirmation::itemText);
+    d.field("popup", &PurchaseConfirmation::popup);
     d.method("Confirm", &PurchaseConfirmation::Confirm);
     d.method("Cancel", &PurchaseConfirmation::Cancel);
 }

@@ -14,6 +14,7 @@ namespace game {
 class PurchaseConfirmation : public eng::Component {
 public:
     eng::Ref<eng::Text> itemText;
+    eng::Ref<eng::Object> popup;  // shown while asking; this object when unset
 
     void Ask(const plat::PurchaseStore::Order& order);
     void Confirm();
@@ -26,6 +27,7 @@ public:
 
 private:
     void answer(bool confirmed);
+    eng::Object* shownObject() { return popup ? popup.get() : &object(); }
 };
 
 }  // namespace game
