@@ -318,6 +318,32 @@ TEST(GameController, RentalsWithoutTheirHouseAreDroppedOnceTheHousesAreIn) {
     }
 }
 
+// A stored rental text the game cannot use is logged and left as it is on the backend: the
+// start-up, its clean-up of rentals and the rental clock's first steps save no empty list over it.
+TEST(GameController, UnreadableStoredRentalsAreNotOverwrittenAtStartUp) {
+    for (const char* text : {"not json", R"({"rentHouses":[{"houseId":"hr5c2_123456","status":42}]})"}) {
+        SCOPED_TRACE(text);
+        GameWorld g("gc-bad-rentals");
+        g.signInByDevice();
+        auto* rentals = g.world.createObject("Rentals")->AddComponent<game::PlayerRentHouseLogic>();
+        rentals->timeInterval = 1;
+        eng::Object* o = g.world.createObject("Source");
+        auto* src = o->AddComponent<game::HouseBaseValueHolder>();
+        src->isTemplate = false;
+        src->houseID = "hr5c2_123456";
+        g.ask("UpdateUserData", {{"data", {{"renthouse", text}, {"hr5c2_123456i0", src->ToStoredText()}}}});
+        g.world.Destroy(o);
+        Scene s(g);
+        s.start();
+        ASSERT_TRUE(g.runUntil([&] { return !s.panel->activeHouses.empty(); }));
+        g.runFor(4);
+        EXPECT_TRUE(rentals->RentHouses.empty());
+        EXPECT_TRUE(eng::Log::mentions("Stored rental", eng::LogLevel::Error));
+        g.settle();
+        EXPECT_EQ(g.data()["renthouse"], text);
+    }
+}
+
 TEST(GameController, WithNoHouseToRestoreTheRentalClockStillTakesTheServerTime) {
     GameWorld g("gc-rental-clock");
     g.signInByDevice();
