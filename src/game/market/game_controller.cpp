@@ -7,7 +7,6 @@
 #include <thread>
 #include <utility>
 
-#include "backend/utc_time.hpp"
 #include "engine/anim/animator.hpp"
 #include "engine/format.hpp"
 #include "engine/log.hpp"
@@ -28,15 +27,16 @@
 #include "game/market/purchase_outbox.hpp"
 #include "game/profile/last_house_bought.hpp"
 #include "game/profile/leaderboard_manager.hpp"
-#include "game/profile/playfab_manager.hpp"
-#include "game/store/promo_offer.hpp"
 #include "game/profile/player_data_warehouse.hpp"
+#include "game/profile/playfab_manager.hpp"
 #include "game/renovation/current_active_houses.hpp"
 #include "game/renovation/worker_highlight_handler.hpp"
 #include "game/rental/player_rent_house_logic.hpp"
 #include "game/sales/portfolio_logic.hpp"
 #include "game/sales/transaction_logic.hpp"
 #include "game/services/ads_m.hpp"
+#include "game/store/promo_offer.hpp"
+#include "platform/backend/utc_text.hpp"
 
 namespace game {
 namespace {
@@ -45,7 +45,7 @@ eng::Ref<GameController> instance;
 
 // Seconds since 1970 UTC of a backend time text, or NaN when it does not read.
 double utcSeconds(const std::string& text) {
-    const auto ms = backend::parseUtcMs(text);
+    const auto ms = plat::parseUtcMs(text);
     return ms ? static_cast<double>(*ms) / 1000.0 : std::nan("");
 }
 

@@ -2,15 +2,15 @@
 
 #include <algorithm>
 
-#include "backend/utc_time.hpp"
 #include "engine/log.hpp"
 #include "engine/prefs.hpp"
 #include "engine/world.hpp"
 #include "game/common/currency.hpp"
 #include "game/flip/house_base_value_holder.hpp"
 #include "game/market/paid_purchase.hpp"
-#include "game/profile/playfab_manager.hpp"
 #include "game/profile/player_data_warehouse.hpp"
+#include "game/profile/playfab_manager.hpp"
+#include "platform/backend/utc_text.hpp"
 
 namespace game {
 namespace {
@@ -96,7 +96,7 @@ void PurchaseOutbox::Keep(const HouseBaseValueHolder& record, int32_t price, boo
     p.player = signedInPlayer();
     p.key = record.StorageKey();
     p.record = record.ToStoredText();
-    p.keptAt = backend::formatUtcMs(backend::systemNowMs());
+    p.keptAt = plat::formatUtcMs(plat::systemNowMs());
     p.price = std::max<int32_t>(price, 0);
     p.dropNote = dropNote;
     if (Pending* old = find(p.key)) *old = p;  // the same key again: the newer purchase holds
@@ -174,7 +174,7 @@ void PurchaseOutbox::sendRecord(Pending& p) {
         // The house as it is now, so a late first save never undoes a later one.
         if (std::string now = live->ToStoredText(); now != p.record) {
             p.record = std::move(now);
-            p.keptAt = backend::formatUtcMs(backend::systemNowMs());
+            p.keptAt = plat::formatUtcMs(plat::systemNowMs());
             store();
         }
     } else if (seenAlive_.count(p.key)) {
