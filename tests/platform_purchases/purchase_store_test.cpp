@@ -61,6 +61,9 @@ TEST(PurchaseStore, AConfirmedPurchaseCompletesInALaterFrameWithASignedReceipt) 
     EXPECT_EQ(receipt->productId, "pack1");
     EXPECT_EQ(receipt->credits, (std::map<std::string, std::int32_t>{{"GM", 80}}));
     EXPECT_EQ(receipt->receiptId, s.purchase->transactionId);
+    // The game keeps what the receipt says without reading the receipt itself.
+    EXPECT_EQ(s.purchase->account, receipt->playerId);
+    EXPECT_EQ(s.purchase->credits, receipt->credits);
     ASSERT_EQ(s.store.Unconfirmed().size(), 1u);
     s.store.ConfirmPendingPurchase(s.purchase->transactionId);
     EXPECT_TRUE(s.store.Unconfirmed().empty());

@@ -1,6 +1,5 @@
 #include "game/store/iap_manager.hpp"
 
-#include "backend/receipts.hpp"
 #include "engine/log.hpp"
 #include "engine/world.hpp"
 #include "game/store/more_cash_logic.hpp"
@@ -129,11 +128,9 @@ void IAPManager::BuyProductID(const std::string& productId) {
 void IAPManager::ProcessPurchase(const plat::PurchaseStore::Purchase& purchase) {
     // Taken at once: the credits below are kept on the device until the backend has them.
     if (plat::PurchaseStore* s = store()) s->ConfirmPendingPurchase(purchase.transactionId);
-    const auto receipt = backend::Receipt::fromText(purchase.receipt);
     PurchaseCredits& credits = PurchaseCredits::Get(world());
-    if (receipt)
-        for (const auto& [code, amount] : receipt->credits)
-            credits.Keep(PurchaseCredits::Pending{receipt->playerId, purchase.receipt, purchase.signature, code});
+    for (const auto& [code, amount] : purchase.credits)
+        credits.Keep(PurchaseCredits::Pending{purchase.account, purchase.receipt, purchase.signature, code});
     current_ = purchase;
     if (purchase.productId == kPromoProduct) {
         if (PlayFabManager* promo = PlayFabManager::Instance()) promo->PromoPurchased();

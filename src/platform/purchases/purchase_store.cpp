@@ -102,7 +102,7 @@ void PurchaseStore::Answer(bool confirmed) {
     receipt.playerId = order.account;
     receipt.credits = order.credits;
     receipt.purchaseTime = backend::formatUtcMs(backend::systemNowMs());
-    Purchase purchase{order.productId, receipt.receiptId, receipt.toText(), ""};
+    Purchase purchase{order.productId, receipt.receiptId, receipt.toText(), "", receipt.playerId, receipt.credits};
     purchase.signature = backend::receiptSignature(key_, purchase.receipt);
     unconfirmed_.push_back(purchase);
     queue_.post([this, purchase = std::move(purchase)] {

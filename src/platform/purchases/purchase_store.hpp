@@ -47,6 +47,9 @@ public:
         std::string transactionId;
         std::string receipt;
         std::string signature;
+        // What the signed receipt says, for the game to keep until the backend credits it.
+        std::string account;
+        std::map<std::string, std::int32_t> credits;
     };
     struct Listener {
         std::function<void()> initialized;
