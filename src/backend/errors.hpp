@@ -44,4 +44,25 @@ private:
     ErrorCode code_;
 };
 
+// What is wrong with a database file, in words a player can act on.
+struct StorageProblem {
+    std::string file;
+    std::string problem;  // "the disk is full (...)"
+    bool operator==(const StorageProblem&) const = default;
+};
+
+// The database file itself failed: the disk is full, the file cannot be written or is
+// damaged. Callers still see a service error; those who show it to a person know where.
+class StorageFailure : public ServiceError {
+public:
+    explicit StorageFailure(StorageProblem p)
+        : ServiceError(ErrorCode::ServiceUnavailable, p.file + ": " + p.problem), problem_(std::move(p)) {}
+    const std::string& file() const { return problem_.file; }
+    const std::string& problem() const { return problem_.problem; }
+    const StorageProblem& storageProblem() const { return problem_; }
+
+private:
+    StorageProblem problem_;
+};
+
 }  // namespace backend

@@ -70,6 +70,10 @@ Outcome Service::handle(const std::string& operation, const Json& args, const Ca
         out.result = call(operation, args, context);
         out.ok = true;
         return out;
+    } catch (const StorageFailure& e) {
+        out.errorCode = static_cast<int>(e.code());
+        out.errorMessage = e.what();
+        out.storage = e.storageProblem();
     } catch (const ServiceError& e) {
         out.errorCode = static_cast<int>(e.code());
         out.errorMessage = e.what();

@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,7 @@ struct Outcome {
     Json result;        // the reply when ok
     int errorCode = 0;  // otherwise
     std::string errorMessage;
+    std::optional<StorageProblem> storage;  // when the database file itself failed
 };
 
 // Who is calling: the session ticket the request carried and the caller's network address.

@@ -1,8 +1,10 @@
 #include "backend/sqlite_store.hpp"
 
 #include <fcntl.h>
+#include <cerrno>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
@@ -17,9 +19,58 @@
 namespace backend {
 namespace {
 
+// An I/O error as what caused it, when the system's error number or the disk tells.
+int causeOf(int code, int systemErrno, const std::string& file) {
+    if ((code & 0xFF) != SQLITE_IOERR) return code;
+    if (systemErrno == ENOSPC || systemErrno == EDQUOT) return SQLITE_FULL;
+    if (systemErrno == EROFS || systemErrno == EACCES || systemErrno == EPERM) return SQLITE_READONLY;
+    // SQLite keeps no error number for a failed write to the journal: ask the file system.
+    struct statvfs fsInfo {};
+    const std::string folder = file.substr(0, file.find_last_of('/') + 1);
+    if (!file.empty() && ::statvfs(folder.empty() ? "." : folder.c_str(), &fsInfo) == 0) {
+        if (fsInfo.f_flag & ST_RDONLY) return SQLITE_READONLY;
+        if (fsInfo.f_bavail == 0) return SQLITE_FULL;
+    }
+    return code;
+}
+
+// In words a player can act on.
+std::string storageProblem(int code, int systemErrno, const std::string& file, const std::string& detail) {
+    code = causeOf(code, systemErrno, file);
+    switch (code & 0xFF) {
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB: return "the file is damaged (" + detail + ")";
+        case SQLITE_READONLY:
+        case SQLITE_PERM: return "the file cannot be written (" + detail + ")";
+        case SQLITE_FULL: return "the disk is full (" + detail + ")";
+        case SQLITE_CANTOPEN: return "the file cannot be opened (" + detail + ")";
+        case SQLITE_IOERR: return "the disk could not read or write the file (" + detail + ")";
+        default: return "the file cannot be used (" + detail + ")";
+    }
+}
+
+// The file itself failing, as opposed to a statement or a busy lock.
+bool fileFailed(int code) {
+    switch (code & 0xFF) {
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
+        case SQLITE_READONLY:
+        case SQLITE_PERM:
+        case SQLITE_FULL:
+        case SQLITE_CANTOPEN:
+        case SQLITE_IOERR: return true;
+        default: return false;
+    }
+}
+
 [[noreturn]] void fail(sqlite3* db, const char* what) {
     // SQLite's messages name tables and columns, never bound values.
-    throw ServiceError(ErrorCode::ServiceUnavailable, std::string("storage ") + what + ": " + sqlite3_errmsg(db));
+    const std::string message = sqlite3_errmsg(db);
+    const int code = sqlite3_extended_errcode(db);
+    const char* file = sqlite3_db_filename(db, "main");
+    if (fileFailed(code) && file && *file)
+        throw StorageFailure({file, storageProblem(code, sqlite3_system_errno(db), file, message)});
+    throw ServiceError(ErrorCode::ServiceUnavailable, std::string("storage ") + what + ": " + message);
 }
 
 Conflict conflictFrom(sqlite3* db) {
@@ -242,18 +293,6 @@ void keepOwnerOnly(const std::string& path) {
     }
 }
 
-std::string openProblem(int code, const std::string& detail) {
-    switch (code & 0xFF) {
-        case SQLITE_CORRUPT:
-        case SQLITE_NOTADB: return "the file is damaged (" + detail + ")";
-        case SQLITE_READONLY:
-        case SQLITE_PERM: return "the file cannot be written (" + detail + ")";
-        case SQLITE_FULL: return "the disk is full (" + detail + ")";
-        case SQLITE_CANTOPEN: return "the file cannot be opened (" + detail + ")";
-        default: return "the file cannot be used (" + detail + ")";
-    }
-}
-
 }  // namespace
 
 SqliteStore::SqliteStore(const std::string& path, bool checkIntegrity) {
@@ -263,11 +302,14 @@ SqliteStore::SqliteStore(const std::string& path, bool checkIntegrity) {
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     const int rc = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
     // From here every refusal frees the connection: the constructor's failure runs no destructor.
-    auto refuse = [&](int code, const std::string& detail) {
+    auto refuseWith = [&](const std::string& problem) {
         statements_.clear();
         sqlite3_close_v2(db_);
         db_ = nullptr;
-        throw StorageOpenError(path, openProblem(code, detail));
+        throw StorageOpenError(path, problem);
+    };
+    auto refuse = [&](int code, const std::string& detail) {
+        refuseWith(storageProblem(code, db_ ? sqlite3_system_errno(db_) : 0, path, detail));
     };
     if (rc != SQLITE_OK) refuse(rc, db_ ? sqlite3_errmsg(db_) : "out of memory");
     // A read-only file is refused before anything tries to write to it.
@@ -307,6 +349,8 @@ SqliteStore::SqliteStore(const std::string& path, bool checkIntegrity) {
     run(kSchema);
     try {
         migrate();
+    } catch (const StorageFailure& e) {
+        refuseWith(e.problem());
     } catch (const std::exception& e) {
         refuse(sqlite3_errcode(db_), e.what());
     }
@@ -323,9 +367,8 @@ SqliteStore::~SqliteStore() {
 void SqliteStore::exec(const char* sql) {
     char* err = nullptr;
     if (sqlite3_exec(db_, sql, nullptr, nullptr, &err) != SQLITE_OK) {
-        const std::string msg = err ? err : "unknown";
         sqlite3_free(err);
-        throw ServiceError(ErrorCode::ServiceUnavailable, "storage: " + msg);
+        fail(db_, "exec");
     }
 }
 

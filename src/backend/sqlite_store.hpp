@@ -22,15 +22,9 @@ struct sqlite3_stmt;
 namespace backend {
 
 // The database file could not be opened for use. Nothing was written to it.
-class StorageOpenError : public ServiceError {
+class StorageOpenError : public StorageFailure {
 public:
-    StorageOpenError(std::string file, std::string problem)
-        : ServiceError(ErrorCode::ServiceUnavailable, file + ": " + problem), file_(std::move(file)), problem_(std::move(problem)) {}
-    const std::string& file() const { return file_; }
-    const std::string& problem() const { return problem_; }
-
-private:
-    std::string file_, problem_;
+    StorageOpenError(std::string file, std::string problem) : StorageFailure({std::move(file), std::move(problem)}) {}
 };
 
 // The store on one SQLite database: a file (WAL, every commit synced before it returns) or

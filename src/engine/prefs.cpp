@@ -145,6 +145,8 @@ void Prefs::setAside(const std::string& reason) {
         if (!ec) {
             Log::error(fmt::format("Prefs: {} is unusable ({}); moved to {}, starting empty", file_.string(), reason,
                                    aside.string()));
+            problem_ = fmt::format("The settings in {} could not be used ({}). They were kept as {}.", file_.string(),
+                                   reason, aside.string());
             return;
         }
         break;
@@ -152,6 +154,9 @@ void Prefs::setAside(const std::string& reason) {
     writable_ = false;
     Log::error(fmt::format("Prefs: {} is unusable ({}) and cannot be moved aside ({}); starting empty, not saving",
                            file_.string(), reason, ec ? ec.message() : "no free name"));
+    problem_ = fmt::format("The settings in {} could not be used ({}) and were left as they are; nothing is saved "
+                           "over them.",
+                           file_.string(), reason);
 }
 
 void Prefs::set(const std::string& key, Value v) {

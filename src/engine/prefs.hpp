@@ -22,7 +22,7 @@ namespace eng {
 // Loading: a leftover "<file>.tmp" (an interrupted save) is removed. A file that cannot be
 // read or parsed is renamed to "<file>.corrupt" (or ".corrupt-2", ...), logged as an error,
 // and the store starts empty; if it cannot even be moved aside the store never writes, so
-// nothing overwrites it.
+// nothing overwrites it. Either way problem() says so.
 //
 // Each key has one kind at a time; setting another kind replaces it. Reading a key as
 // another kind, or a missing key, answers the default.
@@ -56,6 +56,8 @@ public:
     void flush() { save(); }
     bool unsaved() const;
     const std::filesystem::path& file() const { return file_; }
+    // For the player when the file could not be used at load: what happened to it.
+    const std::optional<std::string>& problem() const { return problem_; }
 
     // The store behind the static forwards; nullptr goes back to a process-wide in-memory one.
     static void setCurrent(Prefs* p);
@@ -85,6 +87,7 @@ private:
     bool unsaved_ = false;
     bool writable_ = true;
     bool failureLogged_ = false;
+    std::optional<std::string> problem_;
 };
 
 }  // namespace eng

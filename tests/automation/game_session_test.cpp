@@ -187,6 +187,29 @@ TEST_F(GameSession, ADamagedGameDataFileIsNamedOnScreenAndKept) {
     EXPECT_NE(errors().find((data / "backend.sqlite").string()), std::string::npos);
 }
 
+// A settings file that cannot be read is set aside, said on screen, and the game goes on.
+TEST_F(GameSession, ADamagedSettingsFileIsSaidOnScreenAndTheGameGoesOn) {
+    fs::copy(eng::defaultAssetsDir() / "prefabs", assets / "prefabs", fs::copy_options::recursive);
+    fs::create_directories(data);
+    std::ofstream(data / "prefs.json") << "{broken";
+    auto game = launch();
+    ask(*game, R"({"op": "advance", "seconds": 0.1})");
+    Json found = ask(*game, R"({"op": "find", "component": "StartupProblem"})");
+    ASSERT_EQ(found["paths"].size(), 1u) << found.dump();
+    const std::string path = found["paths"][0];
+    const std::string shown =
+        ask(*game, R"({"op": "get", "path": ")" + path + R"(/Window/Message", "component": "Text", "field": "text"})")
+            .value("value", "");
+    EXPECT_NE(shown.find((data / "prefs.json.corrupt").string()), std::string::npos) << shown;
+    EXPECT_EQ(ask(*game, R"({"op": "tap", "path": ")" + path + R"(/Window/CloseButton"})")["hit"],
+              path + "/Window/CloseButton");
+    EXPECT_EQ(ask(*game, R"({"op": "find", "component": "StartupProblem"})")["paths"].size(), 0u);
+    EXPECT_EQ(ask(*game, R"({"op": "get", "path": "/Canvas/Title", "component": "Text", "field": "text"})")["value"],
+              "Flipstead");
+    ask(*game, R"({"op": "quit"})");
+    EXPECT_EQ(game->wait(), 0);
+}
+
 TEST_F(GameSession, CommandLineMistakesStopWithAMessage) {
     struct Case {
         std::vector<std::string> args;

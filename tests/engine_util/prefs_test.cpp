@@ -162,6 +162,8 @@ TEST_F(PrefsFile, CorruptFileIsSetAsideAndTheStoreStartsEmpty) {
         const fs::path aside = file.string() + (i == 0 ? ".corrupt" : ".corrupt-" + std::to_string(i + 1));
         EXPECT_EQ(read(aside), corrupt[i]) << i;
         EXPECT_TRUE(errorLoggedSince(from, aside.string())) << i;
+        ASSERT_TRUE(p.problem().has_value()) << i;
+        EXPECT_NE(p.problem()->find(aside.string()), std::string::npos) << *p.problem();
         // The store works on: the next save writes a fresh file.
         p.setInt("AFT", 1);
         ASSERT_TRUE(p.save());
@@ -178,6 +180,8 @@ TEST_F(PrefsFile, AFileThatCannotBeSetAsideIsNeverOverwritten) {
     const size_t from = eng::Log::count();
     eng::Prefs p(file);
     EXPECT_TRUE(errorLoggedSince(from, "cannot be moved aside"));
+    ASSERT_TRUE(p.problem().has_value());
+    EXPECT_NE(p.problem()->find("left as they are"), std::string::npos) << *p.problem();
     p.setInt("AFT", 1);
     EXPECT_FALSE(p.save());
     EXPECT_EQ(read(file), "{broken");

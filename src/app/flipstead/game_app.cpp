@@ -98,7 +98,7 @@ GameApp::GameApp(LaunchOptions options) : options_(std::move(options)) {
     world_ = std::make_unique<eng::World>(worldOpts);
     world_->onFrameEnd([this] {
         prefs_->flush();
-        noticeCredentialProblem();
+        noticeProblems();
     });
     eng::ui::EventSystem::install(*world_);
 
@@ -165,6 +165,30 @@ void GameApp::showStartupProblem(const std::string& title, const std::string& te
     eng::Object* shown = world_->Instantiate(*world_->prefab("StartupProblem"));
     world_->DontDestroyOnLoad(shown);
     if (auto* screen = shown->GetComponent<game::StartupProblem>()) screen->Show(title, text, canGoOn);
+}
+
+void GameApp::noticeProblems() {
+    if (!prefsChecked_) {
+        prefsChecked_ = true;
+        if (auto problem = prefs_->problem())
+            showStartupProblem("Your settings could not be read", *problem + "\n\nThe game goes on with its first settings.",
+                               true);
+    }
+    noticeCredentialProblem();
+    noticeStorageProblem();
+}
+
+void GameApp::noticeStorageProblem() {
+    if (!backend_) return;
+    const auto problem = backend_->takeStorageProblem();
+    if (!problem || !storageProblemsShown_.insert(problem->problem).second) return;
+    const fs::path file(problem->file);
+    showStartupProblem("Your progress cannot be saved",
+                       "The game keeps your progress in the file " + file.filename().string() + " in the folder " +
+                           file.parent_path().string() + ", and " + problem->problem +
+                           ".\n\nWhat was saved before is kept as it was, but what you do now may not be. Make room "
+                           "on the disk or put the file right.",
+                       true);
 }
 
 void GameApp::noticeCredentialProblem() {

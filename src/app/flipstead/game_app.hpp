@@ -1,6 +1,7 @@
 #pragma once
 #include <atomic>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "engine/automation/host.hpp"
@@ -53,8 +54,11 @@ private:
     void installDeviceServices(const std::filesystem::path& dataDir);
     // Over whatever is on screen; `canGoOn` lets the player close it and play.
     void showStartupProblem(const std::string& title, const std::string& text, bool canGoOn);
-    // Once the credential store has opened: tells the player if what it kept could not be read.
+    // At the end of each frame: tells the player of a settings file or a saved sign-in that
+    // could not be read, and of the game data failing on the disk while playing.
+    void noticeProblems();
     void noticeCredentialProblem();
+    void noticeStorageProblem();
 
     LaunchOptions options_;
     std::unique_ptr<eng::Prefs> prefs_;
@@ -72,6 +76,8 @@ private:
     bool quitDone_ = false;
     bool storageFailed_ = false;  // the game data could not be opened: nothing but the message runs
     bool credentialsChecked_ = false;
+    bool prefsChecked_ = false;
+    std::set<std::string> storageProblemsShown_;  // each said once, not at every failed save
     static std::atomic<bool> stopRequested_;
 };
 

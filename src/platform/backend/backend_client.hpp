@@ -80,6 +80,10 @@ public:
 
     static bool carriesTitle(const std::string& operation);
 
+    // The last failure of the device's own storage since asked, for the player to hear of:
+    // only a backend that keeps its data on the device has one.
+    virtual std::optional<backend::StorageProblem> takeStorageProblem() { return std::nullopt; }
+
 protected:
     // The request as it goes out: sign-ins get the title id when they lack one.
     Json prepareArgs(const std::string& operation, Json args) const;

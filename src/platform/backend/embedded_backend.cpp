@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <utility>
 
 #include "engine/atomic_file.hpp"
 #include "engine/log.hpp"
@@ -69,7 +70,17 @@ EmbeddedBackend::EmbeddedBackend(std::string databasePath, eng::MainThreadQueue&
 EmbeddedBackend::~EmbeddedBackend() { stopWorker(); }
 
 backend::Outcome EmbeddedBackend::execute(const std::string& operation, const Json& args, const std::string& ticket) {
-    return service_.handle(operation, args, {ticket, backend::kLoopbackAddress});
+    backend::Outcome out = service_.handle(operation, args, {ticket, backend::kLoopbackAddress});
+    if (out.storage) {
+        std::lock_guard lock(problemMutex_);
+        storageProblem_ = out.storage;
+    }
+    return out;
+}
+
+std::optional<backend::StorageProblem> EmbeddedBackend::takeStorageProblem() {
+    std::lock_guard lock(problemMutex_);
+    return std::exchange(storageProblem_, std::nullopt);
 }
 
 bool EmbeddedBackend::answersInPlace(const std::string& operation) const {

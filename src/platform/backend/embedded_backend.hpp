@@ -1,5 +1,7 @@
 #pragma once
 #include <filesystem>
+#include <mutex>
+#include <optional>
 #include <string>
 
 #include "backend/service.hpp"
@@ -49,12 +51,16 @@ public:
     // The service itself, for operator tools (directory, catalogs, outbox) and tests.
     backend::Service& service() { return service_; }
 
+    std::optional<backend::StorageProblem> takeStorageProblem() override;
+
 private:
     backend::Outcome execute(const std::string& operation, const Json& args, const std::string& ticket) override;
     // Player data, server time and content address reads: a local read costs less than the
     // trip to the worker.
     bool answersInPlace(const std::string& operation) const override;
 
+    std::mutex problemMutex_;  // the worker sets it, the main thread takes it
+    std::optional<backend::StorageProblem> storageProblem_;
     backend::SqliteStore store_;
     backend::Service service_;
 };
