@@ -178,6 +178,14 @@ CREATE TABLE IF NOT EXISTS credited_receipts (
   amount BIGINT NOT NULL, credited_ms BIGINT NOT NULL, PRIMARY KEY (receipt_id, code)
 );
 )SQL",
+    // Replies to changes, by the client's request key, so a change sent again to any of the
+    // servers is not made twice.
+    R"SQL(
+CREATE TABLE IF NOT EXISTS kept_replies (
+  player_id TEXT COLLATE "C" NOT NULL, request_key TEXT COLLATE "C" NOT NULL, reply TEXT NOT NULL,
+  expires_ms BIGINT NOT NULL, PRIMARY KEY (player_id, request_key)
+);
+)SQL",
 };
 constexpr int kSchemaVersion = static_cast<int>(std::size(kSchemaSteps));
 
@@ -292,6 +300,11 @@ const std::pair<const char*, const char*> kStatements[] = {
      "DO UPDATE SET player_id = EXCLUDED.player_id, expires_ms = EXCLUDED.expires_ms"},
     {"recovery_take", "DELETE FROM recovery_tokens WHERE digest = $1 RETURNING player_id, expires_ms"},
     {"recovery_expire", "DELETE FROM recovery_tokens WHERE expires_ms <= $1"},
+    {"reply_get", "SELECT reply FROM kept_replies WHERE player_id = $1 AND request_key = $2 AND expires_ms > $3"},
+    {"replies_expire", "DELETE FROM kept_replies WHERE player_id = $1 AND expires_ms <= $2"},
+    {"reply_keep",
+     "INSERT INTO kept_replies (player_id, request_key, reply, expires_ms) VALUES ($1, $2, $3, $4) "
+     "ON CONFLICT (player_id, request_key) DO NOTHING"},
     {"title_get", "SELECT value FROM title_data WHERE key = $1"},
     {"title_set",
      "INSERT INTO title_data (key, value) VALUES ($1, $2) ON CONFLICT (key) DO UPDATE SET value = EXCLUDED.value"},
@@ -886,6 +899,24 @@ std::optional<std::string> PostgresStore::takeRecoveryToken(const std::string& d
         tx.commit();
         if (r.empty() || r[0][1].as<std::int64_t>() <= nowMs) return std::nullopt;
         return text(r[0][0]);
+    });
+}
+
+std::optional<std::string> PostgresStore::keptReply(const std::string& playerId, const std::string& requestKey,
+                                                    std::int64_t nowMs) {
+    return pool_->single([&](pqxx::nontransaction& tx) -> std::optional<std::string> {
+        const pqxx::result r = tx.exec_prepared("reply_get", playerId, requestKey, nowMs);
+        if (r.empty()) return std::nullopt;
+        return text(r[0][0]);
+    });
+}
+
+void PostgresStore::keepReply(const std::string& playerId, const std::string& requestKey, const std::string& reply,
+                              std::int64_t nowMs, std::int64_t expiresMs) {
+    pool_->transaction([&](pqxx::work& tx) {
+        tx.exec_prepared("replies_expire", playerId, nowMs);
+        tx.exec_prepared("reply_keep", playerId, requestKey, reply, expiresMs);
+        tx.commit();
     });
 }
 

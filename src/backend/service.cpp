@@ -1,5 +1,7 @@
 #include "backend/service.hpp"
 
+#include <set>
+
 #include "backend/args.hpp"
 #include "backend/secrets.hpp"
 #include "backend/validation.hpp"
@@ -61,7 +63,35 @@ Json Service::call(const std::string& operation, const Json& args, const CallCon
     Caller caller;
     if (it->second.needsSession) caller = authenticate(context.sessionTicket);
     caller.address = context.remoteAddress;
-    return (this->*it->second.handler)(args, caller);
+    const bool keepsReply = !context.requestKey.empty() && it->second.needsSession && changesState(operation);
+    if (!keepsReply) return (this->*it->second.handler)(args, caller);
+    if (context.requestKey.size() > settings_.maxRequestKeyBytes)
+        invalid("the request key must have at most " + std::to_string(settings_.maxRequestKeyBytes) + " bytes");
+    // The operation is part of the key, so one key reused for another change is not mistaken.
+    const std::string key = operation + " " + context.requestKey;
+    const std::int64_t now = clock_();
+    if (const auto kept = store_.keptReply(caller.playerId, key, now)) {
+        Json reply;
+        if (parseJson(*kept, reply)) return reply;
+    }
+    Json reply = (this->*it->second.handler)(args, caller);
+    try {
+        store_.keepReply(caller.playerId, key, reply.dump(-1, ' ', false, Json::error_handler_t::replace), now,
+                         now + settings_.keptReplySeconds * 1000);
+    } catch (const std::exception& e) {
+        // The change is made: failing its reply now would have the client make it again.
+        log(operation + ": the reply could not be kept under its request key: " + e.what());
+    }
+    return reply;
+}
+
+bool Service::changesState(const std::string& operation) {
+    static const std::set<std::string> changes{
+        "AddUsernamePassword",    "LinkFacebookAccount",   "UpdateDisplayName", "UpdatePlayfabAvatarURL",
+        "UpdateUserData",         "AddUserCurrency",       "SubtractUserCurrency", "UpdatePlayerStatistics",
+        "ExecuteCloudScript",
+    };
+    return changes.count(operation) > 0;
 }
 
 Outcome Service::handle(const std::string& operation, const Json& args, const CallContext& context) noexcept {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "backend/errors.hpp"
 #include "backend/json.hpp"
@@ -29,8 +30,14 @@ struct Outcome {
 // Who is calling: the session ticket the request carried and the caller's network address.
 // In-process callers give loopback; an HTTP server gives the peer it serves.
 struct CallContext {
+    CallContext() = default;
+    CallContext(std::string ticket, std::string address, std::string key = {})
+        : sessionTicket(std::move(ticket)), remoteAddress(std::move(address)), requestKey(std::move(key)) {}
+
     std::string sessionTicket;
     std::string remoteAddress;
+    // The client's key of this request: a change sent again under it is answered again.
+    std::string requestKey;
 };
 
 inline constexpr const char* kLoopbackAddress = "127.0.0.1";
@@ -83,6 +90,8 @@ private:
         bool needsSession;
     };
     static const std::map<std::string, Entry>& table();
+    // Operations of a signed-in player that change something, whose replies are kept by key.
+    static bool changesState(const std::string& operation);
 
     Caller authenticate(const std::string& sessionTicket);
     void checkTitle(const Json& args) const;

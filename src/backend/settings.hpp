@@ -42,6 +42,10 @@ struct ServiceSettings {
     std::int64_t sessionLifetimeSeconds = 24 * 3600;
     std::int64_t socialTokenLifetimeSeconds = 60 * 24 * 3600;
     std::int64_t recoveryTokenLifetimeSeconds = 3600;
+    // A change sent again under the same request key within this time is answered with the
+    // reply it had, instead of being made twice (a client resends when a reply is lost).
+    std::int64_t keptReplySeconds = 24 * 3600;
+    std::size_t maxRequestKeyBytes = 64;
 
     // Failed e-mail sign-ins allowed within the window, for one account and for one caller
     // address; past either, sign-ins are refused until enough failures have left the window.

@@ -183,10 +183,19 @@ CREATE TABLE IF NOT EXISTS credited_receipts (
 
 // Each step brings the schema from the version before it to its own; steps only ever get
 // appended. kSchema holds what came before the first.
+// Replies to changes, by the client's request key, so a change sent again is not made twice.
+const char* kKeptRepliesSchema = R"SQL(
+CREATE TABLE IF NOT EXISTS kept_replies (
+  player_id TEXT NOT NULL, request_key TEXT NOT NULL, reply TEXT NOT NULL, expires_ms INTEGER NOT NULL,
+  PRIMARY KEY (player_id, request_key)
+) WITHOUT ROWID;
+)SQL";
+
 const std::vector<std::vector<const char*>> kSchemaSteps = {
     {kDataSizeSchema, kDataSizeBackfill},  // 1: player_data_size
     {kBoardChangesSchema},                 // 2: positions from memory, changes by sequence
     {kCreditedReceipts},                   // 3: credited_receipts
+    {kKeptRepliesSchema},                  // 4: kept_replies
 };
 const int kSchemaVersion = static_cast<int>(kSchemaSteps.size());
 
@@ -1096,6 +1105,28 @@ std::optional<std::string> SqliteStore::takeRecoveryToken(const std::string& dig
         s.s.reset();
         tx.commit();
         return player;
+    });
+}
+
+std::optional<std::string> SqliteStore::keptReply(const std::string& playerId, const std::string& requestKey,
+                                                  std::int64_t nowMs) {
+    ReadLease r(*this);
+    Use s{r.prepare("SELECT reply FROM kept_replies WHERE player_id = ?1 AND request_key = ?2 AND expires_ms > ?3")};
+    s->bind(1, playerId).bind(2, requestKey).bind(3, nowMs);
+    if (!s->step()) return std::nullopt;
+    return s->text(0);
+}
+
+void SqliteStore::keepReply(const std::string& playerId, const std::string& requestKey, const std::string& reply,
+                            std::int64_t nowMs, std::int64_t expiresMs) {
+    write([&] {
+        {
+            Use s{prepare("DELETE FROM kept_replies WHERE player_id = ?1 AND expires_ms <= ?2")};
+            s->bind(1, playerId).bind(2, nowMs).run();
+        }
+        Use s{prepare("INSERT OR IGNORE INTO kept_replies (player_id, request_key, reply, expires_ms) "
+                      "VALUES (?1, ?2, ?3, ?4)")};
+        s->bind(1, playerId).bind(2, requestKey).bind(3, reply).bind(4, expiresMs).run();
     });
 }
 

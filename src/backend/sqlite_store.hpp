@@ -98,6 +98,11 @@ public:
     void putRecoveryToken(const std::string& digest, const std::string& playerId, std::int64_t expiresMs) override;
     std::optional<std::string> takeRecoveryToken(const std::string& digest, std::int64_t nowMs) override;
 
+    std::optional<std::string> keptReply(const std::string& playerId, const std::string& requestKey,
+                                         std::int64_t nowMs) override;
+    void keepReply(const std::string& playerId, const std::string& requestKey, const std::string& reply,
+                   std::int64_t nowMs, std::int64_t expiresMs) override;
+
     std::optional<std::string> titleData(const std::string& key) override;
     void setTitleData(const std::string& key, const std::string& value) override;
 

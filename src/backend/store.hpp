@@ -190,6 +190,13 @@ public:
     virtual std::optional<std::string> takeRecoveryToken(const std::string& digest, std::int64_t nowMs) = 0;
 
     // Title data: values the operator sets (catalogs among them)
+    // The reply to a change made under a client's request key, while it is kept.
+    virtual std::optional<std::string> keptReply(const std::string& playerId, const std::string& requestKey,
+                                                 std::int64_t nowMs) = 0;
+    // Keeps it until `expiresMs` (the first reply of a key holds); drops the player's expired ones.
+    virtual void keepReply(const std::string& playerId, const std::string& requestKey, const std::string& reply,
+                           std::int64_t nowMs, std::int64_t expiresMs) = 0;
+
     virtual std::optional<std::string> titleData(const std::string& key) = 0;
     virtual void setTitleData(const std::string& key, const std::string& value) = 0;
 };

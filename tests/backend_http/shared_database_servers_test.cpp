@@ -19,11 +19,13 @@ using serversupport::PostgresCluster;
 using serversupport::ServerProcess;
 
 // The reply's data, or null when the call failed.
-Json call(const ServerProcess& server, const std::string& op, const Json& args, const std::string& ticket = "") {
+Json call(const ServerProcess& server, const std::string& op, const Json& args, const std::string& ticket = "",
+          const std::string& requestKey = "") {
     httplib::Client client("127.0.0.1", server.port());
     client.set_read_timeout(10, 0);
     httplib::Headers headers;
     if (!ticket.empty()) headers.emplace("X-Session-Ticket", ticket);
+    if (!requestKey.empty()) headers.emplace("Idempotency-Key", requestKey);
     const auto res = client.Post(("/Client/" + op).c_str(), headers, args.dump(), "application/json");
     EXPECT_TRUE(res && res->status == 200) << op << ": " << (res ? res->body : "no reply");
     if (!res || res->status != 200) return nullptr;
@@ -56,6 +58,13 @@ TEST(SharedDatabaseServers, APlayerSignedInThroughOneServerIsServedByTheOther) {
         ASSERT_EQ(board.size(), 1u);
         EXPECT_EQ(board[0]["PlayFabId"], player);
         EXPECT_EQ(board[0]["StatValue"], 1234);
+
+        // A charge whose reply was lost, sent again to the other server, is taken once.
+        const Json charge{{"amount", 3}, {"currency", "GM"}};
+        const Json first = call(a, "SubtractUserCurrency", charge, ticket, "charge-1");
+        EXPECT_EQ(call(b, "SubtractUserCurrency", charge, ticket, "charge-1"), first);
+        EXPECT_EQ(call(b, "FetchPlayerInventoryAndCurrencies", Json::object(), ticket)["VirtualCurrency"]["GM"],
+                  balance["Balance"].get<int>() - 3);
 
         // Signing in again through the other server finds the same account.
         const Json again = call(b, "SilentlyAuthenticate",

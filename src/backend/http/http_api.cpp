@@ -113,7 +113,7 @@ HttpReply routeHttpRequest(Service& service, const HttpRequestView& request) noe
             return r;
         }
         const Outcome out = service.handle(
-            operation, args, CallContext{std::string(request.sessionTicket), request.remoteAddress});
+            operation, args, CallContext{std::string(request.sessionTicket), request.remoteAddress, std::string(request.requestKey)});
         if (out.ok) return okReply(operation, out.result);
         HttpReply r = httpErrorReply(httpStatusFor(out.errorCode), static_cast<ErrorCode>(out.errorCode),
                                      out.errorMessage);

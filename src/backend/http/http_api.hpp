@@ -9,6 +9,8 @@
 namespace backend {
 
 inline constexpr std::string_view kSessionTicketHeader = "X-Session-Ticket";
+// The client's own key of one request; a change sent again under it is not made twice.
+inline constexpr std::string_view kRequestKeyHeader = "Idempotency-Key";
 
 struct HttpRequestView {
     std::string_view method;
@@ -16,6 +18,7 @@ struct HttpRequestView {
     std::string_view sessionTicket;
     std::string_view body;
     std::string remoteAddress;
+    std::string_view requestKey;
 };
 
 struct HttpReply {

@@ -111,7 +111,9 @@ private:
         }
         const auto ticket = req[beast::string_view(kSessionTicketHeader.data(), kSessionTicketHeader.size())];
         // The request stays in the parser until its reply is sent: the view may point into it.
-        HttpRequestView view{sv(req.method_string()), sv(req.target()), sv(ticket), req.body(), std::move(peer)};
+        const auto requestKey = req[beast::string_view(kRequestKeyHeader.data(), kRequestKeyHeader.size())];
+        HttpRequestView view{sv(req.method_string()), sv(req.target()), sv(ticket), req.body(), std::move(peer),
+                             sv(requestKey)};
         // A call may wait on storage (a shared commit): it runs on the call threads, so the
         // network threads go on reading and writing other connections meanwhile.
         asio::post(shared_->calls, [self = shared_from_this(), view = std::move(view), keepAlive = req.keep_alive(),

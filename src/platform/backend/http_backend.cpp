@@ -9,10 +9,13 @@
 #include <boost/beast/ssl.hpp>
 
 #include <chrono>
+#include <thread>
 #include <variant>
 
 #include "backend/errors.hpp"
+#include "backend/http/http_api.hpp"
 #include "backend/json.hpp"
+#include "backend/secrets.hpp"
 
 namespace plat {
 
@@ -27,6 +30,7 @@ using tcp = net::ip::tcp;
 constexpr auto kConnectTimeout = std::chrono::seconds(5);
 constexpr auto kExchangeTimeout = std::chrono::seconds(30);
 constexpr std::uint64_t kMaxReplyBytes = 64u << 20;
+constexpr int kResends = 2;
 
 backend::Outcome unavailable(std::string message) {
     backend::Outcome out;
@@ -53,17 +57,20 @@ public:
 
     // The server's reply, or why there is none.
     std::variant<http::response<http::string_body>, std::string> post(const std::string& target, const std::string& ticket,
-                                                                      std::string body) {
+                                                                      const std::string& requestKey, std::string body) {
         if (!setupError_.empty()) return setupError_;
         http::request<http::string_body> req{http::verb::post, target, 11};
         req.set(http::field::host, hostHeader());
         req.set(http::field::content_type, "application/json");
-        if (!ticket.empty()) req.set("X-Session-Ticket", ticket);
+        if (!ticket.empty()) req.set(std::string(backend::kSessionTicketHeader), ticket);
+        req.set(std::string(backend::kRequestKeyHeader), requestKey);
         req.keep_alive(true);
         req.body() = std::move(body);
         req.prepare_payload();
         // A kept connection the server has closed meanwhile fails before any of the reply
-        // arrives; then, and only then, the request cannot have been served and goes again.
+        // arrives: the request was not served and goes again at once. Any other failure after
+        // connecting may have lost the reply of a change already made: the request goes again
+        // under its key, which the server answers with the reply it kept.
         for (int attempt = 0;; ++attempt) {
             const bool reused = open();
             if (!reused) {
@@ -77,7 +84,9 @@ public:
                 return parser.release();
             }
             close();
-            if (!(reused && attempt == 0 && !parser.got_some())) return ec.message();
+            if (attempt >= kResends) return ec.message();
+            if (!(reused && attempt == 0 && !parser.got_some()))
+                std::this_thread::sleep_for(std::chrono::milliseconds(200 * (attempt + 1)));
         }
     }
 
@@ -185,7 +194,8 @@ HttpBackend::HttpBackend(const HttpEndpoint& endpoint, eng::MainThreadQueue& que
 HttpBackend::~HttpBackend() { stopWorker(); }
 
 backend::Outcome HttpBackend::execute(const std::string& operation, const Json& args, const std::string& ticket) {
-    auto reply = connection_->post("/Client/" + operation, ticket,
+    // One key for every sending of this call.
+    auto reply = connection_->post("/Client/" + operation, ticket, backend::randomHexId(32),
                                    args.dump(-1, ' ', false, Json::error_handler_t::replace));
     if (auto* error = std::get_if<std::string>(&reply)) return unavailable("cannot reach the backend at " + where_ + ": " + *error);
     const auto& res = std::get<http::response<http::string_body>>(reply);
