@@ -17,6 +17,7 @@ FUZZ_ENTRY(scene)
 FUZZ_ENTRY(automation)
 FUZZ_ENTRY(backend)
 FUZZ_ENTRY(bundle)
+FUZZ_ENTRY(http_api)
 
 namespace {
 
@@ -28,6 +29,7 @@ const std::map<std::string, Entry>& entries() {
         {"settings", fuzz_entry_settings}, {"record_json", fuzz_entry_record_json},
         {"scene", fuzz_entry_scene},       {"automation", fuzz_entry_automation},
         {"backend", fuzz_entry_backend},   {"bundle", fuzz_entry_bundle},
+        {"http_api", fuzz_entry_http_api},
     };
     return all;
 }
@@ -58,7 +60,8 @@ TEST_P(Replay, EveryKeptInputRuns) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FuzzTargets, Replay,
-                         ::testing::Values("settings", "record_json", "scene", "automation", "backend", "bundle"),
+                         ::testing::Values("settings", "record_json", "scene", "automation", "backend", "bundle",
+                                           "http_api"),
                          [](const auto& info) { return info.param; });
 
 // A target added to fuzz/ without a row here would never be replayed.
