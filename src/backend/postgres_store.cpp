@@ -728,6 +728,24 @@ std::optional<std::int64_t> PostgresStore::changeBalance(const std::string& play
     });
 }
 
+std::optional<std::pair<std::int64_t, std::int64_t>> PostgresStore::exchangeBalances(
+    const std::string& playerId, const std::string& fromCode, std::int64_t fromAmount, const std::string& toCode,
+    std::int64_t toAmount, std::int64_t minimum, std::int64_t maximum) {
+    return pool_->transaction([&](pqxx::work& tx) -> std::optional<std::pair<std::int64_t, std::int64_t>> {
+        std::int64_t after[2] = {0, 0};
+        const std::pair<const std::string*, std::int64_t> changes[2] = {{&fromCode, -fromAmount}, {&toCode, toAmount}};
+        for (int i = 0; i < 2; ++i) {
+            tx.exec_prepared("balance_open", playerId, *changes[i].first);
+            const pqxx::result r =
+                tx.exec_prepared("balance_change", playerId, *changes[i].first, changes[i].second, minimum, maximum);
+            if (r.empty()) return std::nullopt;  // not committed: the first change goes too
+            after[i] = r[0][0].as<std::int64_t>();
+        }
+        tx.commit();
+        return std::pair{after[0], after[1]};
+    });
+}
+
 ReceiptCredit PostgresStore::creditReceipt(const std::string& playerId, const std::string& receiptId,
                                           const std::string& code, std::int64_t amount, std::int64_t maximum,
                                           std::int64_t nowMs) {

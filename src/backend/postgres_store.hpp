@@ -49,6 +49,12 @@ public:
     std::map<std::string, std::int64_t> balances(const std::string& playerId) override;
     std::optional<std::int64_t> changeBalance(const std::string& playerId, const std::string& code, std::int64_t delta,
                                               std::int64_t minimum, std::int64_t maximum) override;
+    std::optional<std::pair<std::int64_t, std::int64_t>> exchangeBalances(const std::string& playerId,
+                                                                          const std::string& fromCode,
+                                                                          std::int64_t fromAmount,
+                                                                          const std::string& toCode,
+                                                                          std::int64_t toAmount, std::int64_t minimum,
+                                                                          std::int64_t maximum) override;
 
     ReceiptCredit creditReceipt(const std::string& playerId, const std::string& receiptId, const std::string& code,
                                 std::int64_t amount, std::int64_t maximum, std::int64_t nowMs) override;

@@ -25,6 +25,7 @@ const std::map<std::string, Service::Entry>& Service::table() {
         {"FetchPlayerInventoryAndCurrencies", {&Service::fetchInventory, true}},
         {"AddUserCurrency", {&Service::addCurrency, true}},
         {"SubtractUserCurrency", {&Service::subtractCurrency, true}},
+        {"ExchangeUserCurrency", {&Service::exchangeCurrency, true}},
         {"UpdatePlayerStatistics", {&Service::updateStatistics, true}},
         {"RedeemPurchaseReceipt", {&Service::redeemPurchaseReceipt, true}},
         {"GetLeaderboard", {&Service::getLeaderboard, true}},

@@ -124,6 +124,7 @@ private:
     Json addCurrency(const Json& args, const Caller& caller);
     Json subtractCurrency(const Json& args, const Caller& caller);
     Json changeCurrency(const Json& args, const Caller& caller, bool add);
+    Json exchangeCurrency(const Json& args, const Caller& caller);
     Json updateStatistics(const Json& args, const Caller& caller);
     // Purchases
     Json redeemPurchaseReceipt(const Json& args, const Caller& caller);

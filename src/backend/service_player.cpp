@@ -120,6 +120,23 @@ Json Service::changeCurrency(const Json& args, const Caller& caller, bool add) {
                 {"Balance", *balance}};
 }
 
+// One currency for another in one step, so a failure between the two halves cannot take the
+// one without giving the other.
+Json Service::exchangeCurrency(const Json& args, const Caller& caller) {
+    const Args a(args);
+    const std::string from = a.text("currency"), to = a.text("toCurrency");
+    for (const auto* code : {&from, &to})
+        if (!settings_.startingBalances.count(*code)) invalid("currency is not a currency of this title");
+    if (from == to) invalid("toCurrency must differ from currency");
+    const std::int64_t amount = a.integer("amount"), toAmount = a.integer("toAmount");
+    if (amount < 0 || amount > INT32_MAX || toAmount < 0 || toAmount > INT32_MAX)
+        invalid("amount and toAmount must be 0 to 2147483647");
+    const auto balances = store_.exchangeBalances(caller.playerId, from, amount, to, toAmount, INT32_MIN, INT32_MAX);
+    if (!balances) throw ServiceError(ErrorCode::OutOfRange, "a balance would leave the int32 range");
+    return Json{{"PlayFabId", caller.playerId}, {"VirtualCurrency", from},        {"Balance", balances->first},
+                {"ToVirtualCurrency", to},      {"ToBalance", balances->second}};
+}
+
 Json Service::updateStatistics(const Json& args, const Caller& caller) {
     const Args a(args);
     const std::string name = a.text("statisticName");

@@ -850,6 +850,31 @@ std::optional<std::int64_t> SqliteStore::changeBalance(const std::string& player
     });
 }
 
+std::optional<std::pair<std::int64_t, std::int64_t>> SqliteStore::exchangeBalances(
+    const std::string& playerId, const std::string& fromCode, std::int64_t fromAmount, const std::string& toCode,
+    std::int64_t toAmount, std::int64_t minimum, std::int64_t maximum) {
+    return write([&]() -> std::optional<std::pair<std::int64_t, std::int64_t>> {
+        Transaction tx(db_);
+        std::int64_t after[2] = {0, 0};
+        const std::pair<const std::string*, std::int64_t> changes[2] = {{&fromCode, -fromAmount}, {&toCode, toAmount}};
+        for (int i = 0; i < 2; ++i) {
+            {
+                Use s{prepare("INSERT OR IGNORE INTO currencies (player_id, code, balance) VALUES (?1, ?2, 0)")};
+                s->bind(1, playerId).bind(2, *changes[i].first).run();
+            }
+            Use s{prepare(
+                "UPDATE currencies SET balance = balance + ?3 WHERE player_id = ?1 AND code = ?2 "
+                "AND balance + ?3 BETWEEN ?4 AND ?5 RETURNING balance")};
+            s->bind(1, playerId).bind(2, *changes[i].first).bind(3, changes[i].second).bind(4, minimum).bind(5, maximum);
+            if (!s->step()) return std::nullopt;  // the transaction rolls back the first change
+            after[i] = s->integer(0);
+            s->run();
+        }
+        tx.commit();
+        return std::pair{after[0], after[1]};
+    });
+}
+
 ReceiptCredit SqliteStore::creditReceipt(const std::string& playerId, const std::string& receiptId,
                                         const std::string& code, std::int64_t amount, std::int64_t maximum,
                                         std::int64_t nowMs) {

@@ -149,6 +149,11 @@ public:
     virtual std::optional<std::int64_t> changeBalance(const std::string& playerId, const std::string& code,
                                                       std::int64_t delta, std::int64_t minimum,
                                                       std::int64_t maximum) = 0;
+    // Takes `fromAmount` of `fromCode` and gives `toAmount` of `toCode` in one step: both
+    // change, or neither does when a result would leave [minimum, maximum]. The balances after.
+    virtual std::optional<std::pair<std::int64_t, std::int64_t>> exchangeBalances(
+        const std::string& playerId, const std::string& fromCode, std::int64_t fromAmount, const std::string& toCode,
+        std::int64_t toAmount, std::int64_t minimum, std::int64_t maximum) = 0;
 
     // Adds `amount` of `code` for the receipt, once: the receipt and currency are recorded in
     // the same step, and a second credit of them changes nothing.

@@ -50,6 +50,29 @@ TEST_P(Currencies, RefusalsChangeNothing) {
     EXPECT_EQ(balances()["VirtualCurrency"]["GM"], 2147483647);
 }
 
+// Both halves of an exchange happen together: a refused half leaves the other undone.
+TEST_P(Currencies, AnExchangeMovesBothCurrenciesOrNeither) {
+    const Json r = ok("ExchangeUserCurrency", {{"amount", 10}, {"currency", "GM"}, {"toAmount", 20000}, {"toCurrency", "CH"}},
+                      me.ticket);
+    EXPECT_EQ(r["Balance"], 40);
+    EXPECT_EQ(r["ToVirtualCurrency"], "CH");
+    EXPECT_EQ(r["ToBalance"], 270000);
+
+    struct Case {
+        Json args;
+        int code;
+    };
+    const Case refused[] = {
+        {{{"amount", 10}, {"currency", "GM"}, {"toAmount", 2147483647}, {"toCurrency", "CH"}}, kOutOfRange},
+        {{{"amount", 10}, {"currency", "GM"}, {"toAmount", 5}, {"toCurrency", "GM"}}, kInvalidParams},
+        {{{"amount", 10}, {"currency", "GM"}, {"toAmount", 5}, {"toCurrency", "XX"}}, kInvalidParams},
+        {{{"amount", 10}, {"currency", "GM"}, {"toAmount", -5}, {"toCurrency", "CH"}}, kInvalidParams},
+        {{{"amount", 10}, {"currency", "GM"}, {"toCurrency", "CH"}}, kInvalidParams},
+    };
+    for (const auto& c : refused) EXPECT_EQ(fails("ExchangeUserCurrency", c.args, me.ticket), c.code) << c.args.dump();
+    EXPECT_EQ(balances()["VirtualCurrency"], (Json{{"CH", 270000}, {"GM", 40}}));
+}
+
 TEST_P(Currencies, StatisticsKeepTheLastValueOrAccumulate) {
     ok("UpdatePlayerStatistics", {{"statisticName", "Profit"}, {"statisticValue", 500}}, me.ticket);
     ok("UpdatePlayerStatistics", {{"statisticName", "Profit"}, {"statisticValue", -20}}, me.ticket);

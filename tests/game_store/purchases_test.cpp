@@ -116,7 +116,7 @@ TEST(Purchases, ACashOfferNeedsItsGemsAndExchangesThemOnTheBackend) {
     EXPECT_TRUE(s.shown(s.noGemsPopup));
     EXPECT_FALSE(s.shown(s.cashScreen));
     s.runFor(0.2);
-    EXPECT_TRUE(s.client.of("SubtractUserCurrency").empty());
+    EXPECT_TRUE(s.client.of("ExchangeUserCurrency").empty());
     EXPECT_EQ(s.wallet->gems, 9);
 
     s.wallet->gems = 50;
@@ -133,15 +133,18 @@ TEST(Purchases, ACashOfferNeedsItsGemsAndExchangesThemOnTheBackend) {
     EXPECT_EQ(s.balance("CH"), cash + 20000);
 }
 
-TEST(Purchases, AFailedExchangeShowsTheErrorAndKeepsTheLocalBalances) {
+TEST(Purchases, AFailedExchangeShowsTheErrorAndTakesNoGemsOnTheBackend) {
     StoreWorld s("cash-fails");
-    s.backend.faults().add("AddUserCurrency", 1123, "service unavailable");
+    const int64_t gems = s.balance("GM"), cash = s.balance("CH");
+    s.backend.faults().add("ExchangeUserCurrency", 1123, "service unavailable");
     s.offer->Purchase();
     ASSERT_TRUE(s.runUntil([&] { return s.shown(s.errorPopup); }));
     EXPECT_FALSE(s.shown(s.miniLoading));
-    EXPECT_EQ(s.wallet->gems, 40);
-    EXPECT_TRUE(s.logged("AddUserCurrency Failed error: service unavailable") ||
-                s.mentioned("AddUserCurrency Failed error:"));
+    EXPECT_EQ(s.wallet->gems, 40);  // the local balances keep the exchange until the next start
+    EXPECT_TRUE(s.logged("ExchangeUserCurrency Failed error: service unavailable") ||
+                s.mentioned("ExchangeUserCurrency Failed error:"));
+    EXPECT_EQ(s.balance("GM"), gems);
+    EXPECT_EQ(s.balance("CH"), cash);
 }
 
 }  // namespace

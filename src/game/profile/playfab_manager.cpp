@@ -206,6 +206,13 @@ void PlayfabManager::SubtractUserCurrency(int32_t _amount, const std::string& _c
          std::move(onError));
 }
 
+void PlayfabManager::ExchangeUserCurrency(int32_t _amount, const std::string& _currency, int32_t _toAmount,
+                                          const std::string& _toCurrency, OnSuccess onSuccess, OnError onError) {
+    call("ExchangeUserCurrency",
+         eng::Json{{"amount", _amount}, {"currency", _currency}, {"toAmount", _toAmount}, {"toCurrency", _toCurrency}},
+         std::move(onSuccess), std::move(onError));
+}
+
 void PlayfabManager::UpdatePlayerStatistics(const std::string& _statisticName, int32_t _statisticValue,
                                             OnSuccess onSuccess, OnError onError) {
     call("UpdatePlayerStatistics", eng::Json{{"statisticName", _statisticName}, {"statisticValue", _statisticValue}},

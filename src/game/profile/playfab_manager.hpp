@@ -91,6 +91,9 @@ public:
     void FetchPlayerInventoryAndCurrencies(OnSuccess onResult, OnError onError);
     void AddUserCurrency(int32_t _amount, const std::string& _currency, OnSuccess onSuccess, OnError onError);
     void SubtractUserCurrency(int32_t _amount, const std::string& _currency, OnSuccess onSuccess, OnError onError);
+    // Takes `_amount` of `_currency` and gives `_toAmount` of `_toCurrency` in one step.
+    void ExchangeUserCurrency(int32_t _amount, const std::string& _currency, int32_t _toAmount,
+                              const std::string& _toCurrency, OnSuccess onSuccess, OnError onError);
     // Credits one currency of a store receipt; the reply carries the new "Balance".
     void RedeemPurchaseReceipt(const std::string& _receipt, const std::string& _signature, const std::string& _currency,
                                OnSuccess onSuccess, OnError onError);

@@ -38,23 +38,15 @@ void MoreCashLogic::Purchase() {
     eng::SetActiveSelf(miniLoading.get(), true);
     eng::Ref<MoreCashLogic> self(this);
     const int32_t price = gems, bought = cash;
-    gateway->SubtractUserCurrency(
-        price, kGemsCode,
-        [self, bought](const eng::Json&) {
-            PlayfabManager* g = PlayfabManager::Instance();
-            if (!g) return;
-            g->AddUserCurrency(
-                bought, kCashCode,
-                [self](const eng::Json&) {
-                    if (self) eng::SetActiveSelf(self->miniLoading.get(), false);
-                },
-                [self](const plat::BackendError& e) {
-                    eng::Log::error("AddUserCurrency Failed error: " + PlayfabManager::ErrorText(e));
-                    if (self) self->failed();
-                });
+    // One exchange on the backend: taking the gems and giving the cash in two calls could lose
+    // the gems when the second call fails.
+    gateway->ExchangeUserCurrency(
+        price, kGemsCode, bought, kCashCode,
+        [self](const eng::Json&) {
+            if (self) eng::SetActiveSelf(self->miniLoading.get(), false);
         },
         [self](const plat::BackendError& e) {
-            eng::Log::error("SubtractUserCurrency Failed error: " + PlayfabManager::ErrorText(e));
+            eng::Log::error("ExchangeUserCurrency Failed error: " + PlayfabManager::ErrorText(e));
             if (self) self->failed();
         });
     wallet->ChangeVirtualCurrency(CurrencyType::gems, wallet->gems - price);
