@@ -233,6 +233,15 @@ const std::pair<const char*, const char*> kStatements[] = {
     {"data_keys",
      "SELECT key, value, updated_ms, public FROM player_data WHERE player_id = $1 AND key = ANY($2::text[]) "
      "ORDER BY key"},
+    // The left join answers one row of NULLs for a live session without data, none for a dead one.
+    {"session_data_all",
+     "SELECT s.player_id, d.key, d.value, d.updated_ms, d.public FROM sessions s "
+     "LEFT JOIN player_data d ON d.player_id = s.player_id WHERE s.digest = $1 AND s.expires_ms > $2 "
+     "ORDER BY d.key"},
+    {"session_data_keys",
+     "SELECT s.player_id, d.key, d.value, d.updated_ms, d.public FROM sessions s "
+     "LEFT JOIN player_data d ON d.player_id = s.player_id AND d.key = ANY($3::text[]) "
+     "WHERE s.digest = $1 AND s.expires_ms > $2 ORDER BY d.key"},
     {"data_remove", "DELETE FROM player_data WHERE player_id = $1 AND key = $2"},
     {"data_set",
      "INSERT INTO player_data (player_id, key, value, updated_ms, public) VALUES ($1, $2, $3, $4, $5) "
@@ -671,6 +680,18 @@ void PostgresStore::clearSignInFailures(const std::string& scope) {
 
 // ---- player data
 
+namespace {
+// A row of key, value, updated_ms, public from column `first` on.
+DataEntry dataEntry(const pqxx::row& r, int first) {
+    DataEntry e;
+    e.key = text(r[first]);
+    e.value = text(r[first + 1]);
+    e.updatedMs = r[first + 2].as<std::int64_t>();
+    e.permission = r[first + 3].as<bool>() ? Permission::Public : Permission::Private;
+    return e;
+}
+}  // namespace
+
 std::vector<DataEntry> PostgresStore::readData(const std::string& playerId,
                                                const std::optional<std::vector<std::string>>& keys) {
     return pool_->single([&](pqxx::nontransaction& tx) {
@@ -678,14 +699,22 @@ std::vector<DataEntry> PostgresStore::readData(const std::string& playerId,
             keys ? tx.exec_prepared("data_keys", playerId, textArray(*keys)) : tx.exec_prepared("data_all", playerId);
         std::vector<DataEntry> out;
         out.reserve(result.size());
-        for (const auto& r : result) {
-            DataEntry e;
-            e.key = text(r[0]);
-            e.value = text(r[1]);
-            e.updatedMs = r[2].as<std::int64_t>();
-            e.permission = r[3].as<bool>() ? Permission::Public : Permission::Private;
-            out.push_back(std::move(e));
-        }
+        for (const auto& r : result) out.push_back(dataEntry(r, 0));
+        return out;
+    });
+}
+
+std::optional<SessionData> PostgresStore::sessionData(const std::string& digest, std::int64_t nowMs,
+                                                      const std::optional<std::vector<std::string>>& keys) {
+    return pool_->single([&](pqxx::nontransaction& tx) -> std::optional<SessionData> {
+        const pqxx::result result = keys ? tx.exec_prepared("session_data_keys", digest, nowMs, textArray(*keys))
+                                         : tx.exec_prepared("session_data_all", digest, nowMs);
+        if (result.empty()) return std::nullopt;
+        SessionData out;
+        out.playerId = text(result[0][0]);
+        if (result[0][1].is_null()) return out;
+        out.entries.reserve(result.size());
+        for (const auto& r : result) out.entries.push_back(dataEntry(r, 1));
         return out;
     });
 }

@@ -10,35 +10,35 @@ namespace backend {
 
 const std::map<std::string, Service::Entry>& Service::table() {
     static const std::map<std::string, Entry> entries{
-        {"SilentlyAuthenticate", {&Service::silentlyAuthenticate, false}},
-        {"LoginWithEmail", {&Service::loginWithEmail, false}},
-        {"SignUpWithEmail", {&Service::signUpWithEmail, false}},
-        {"AddUsernamePassword", {&Service::addUsernamePassword, true}},
-        {"ForgotPassword", {&Service::forgotPassword, false}},
-        {"ResetPassword", {&Service::resetPassword, false}},
-        {"LoginPlayfabWithFacebook", {&Service::loginWithSocial, false}},
-        {"LinkFacebookAccount", {&Service::linkSocial, true}},
-        {"UpdateDisplayName", {&Service::updateDisplayName, true}},
-        {"UpdatePlayfabAvatarURL", {&Service::updateAvatarUrl, true}},
-        {"GetUserData", {&Service::getUserData, true}},
-        {"UpdateUserData", {&Service::updateUserData, true}},
-        {"FetchPlayerInventoryAndCurrencies", {&Service::fetchInventory, true}},
-        {"AddUserCurrency", {&Service::addCurrency, true}},
-        {"SubtractUserCurrency", {&Service::subtractCurrency, true}},
-        {"ExchangeUserCurrency", {&Service::exchangeCurrency, true}},
-        {"UpdatePlayerStatistics", {&Service::updateStatistics, true}},
-        {"RedeemPurchaseReceipt", {&Service::redeemPurchaseReceipt, true}},
-        {"GetLeaderboard", {&Service::getLeaderboard, true}},
-        {"GetLeaderboardAroundPlayer", {&Service::getLeaderboardAroundPlayer, true}},
-        {"GetFriendsLeaderboard", {&Service::getFriendsLeaderboard, true}},
-        {"GetFriendLeaderboardAroundPlayer", {&Service::getFriendLeaderboardAroundPlayer, true}},
-        {"GetServerTime", {&Service::getServerTime, true}},
-        {"ExecuteCloudScript", {&Service::executeCloudScript, true}},
-        {"GetAssetBundleURL", {&Service::getContentUrl, true}},
-        {"GetCatalogItems", {&Service::getCatalogItems, true}},
-        {"GetPushMessages", {&Service::getPushMessages, true}},
-        {"SocialSignIn", {&Service::socialSignIn, false}},
-        {"GraphQuery", {&Service::graphQuery, false}},
+        {"SilentlyAuthenticate", {&Service::silentlyAuthenticate, Session::None}},
+        {"LoginWithEmail", {&Service::loginWithEmail, Session::None}},
+        {"SignUpWithEmail", {&Service::signUpWithEmail, Session::None}},
+        {"AddUsernamePassword", {&Service::addUsernamePassword, Session::Checked}},
+        {"ForgotPassword", {&Service::forgotPassword, Session::None}},
+        {"ResetPassword", {&Service::resetPassword, Session::None}},
+        {"LoginPlayfabWithFacebook", {&Service::loginWithSocial, Session::None}},
+        {"LinkFacebookAccount", {&Service::linkSocial, Session::Checked}},
+        {"UpdateDisplayName", {&Service::updateDisplayName, Session::Checked}},
+        {"UpdatePlayfabAvatarURL", {&Service::updateAvatarUrl, Session::Checked}},
+        {"GetUserData", {&Service::getUserData, Session::InRead}},
+        {"UpdateUserData", {&Service::updateUserData, Session::Checked}},
+        {"FetchPlayerInventoryAndCurrencies", {&Service::fetchInventory, Session::Checked}},
+        {"AddUserCurrency", {&Service::addCurrency, Session::Checked}},
+        {"SubtractUserCurrency", {&Service::subtractCurrency, Session::Checked}},
+        {"ExchangeUserCurrency", {&Service::exchangeCurrency, Session::Checked}},
+        {"UpdatePlayerStatistics", {&Service::updateStatistics, Session::Checked}},
+        {"RedeemPurchaseReceipt", {&Service::redeemPurchaseReceipt, Session::Checked}},
+        {"GetLeaderboard", {&Service::getLeaderboard, Session::Checked}},
+        {"GetLeaderboardAroundPlayer", {&Service::getLeaderboardAroundPlayer, Session::Checked}},
+        {"GetFriendsLeaderboard", {&Service::getFriendsLeaderboard, Session::Checked}},
+        {"GetFriendLeaderboardAroundPlayer", {&Service::getFriendLeaderboardAroundPlayer, Session::Checked}},
+        {"GetServerTime", {&Service::getServerTime, Session::Checked}},
+        {"ExecuteCloudScript", {&Service::executeCloudScript, Session::Checked}},
+        {"GetAssetBundleURL", {&Service::getContentUrl, Session::Checked}},
+        {"GetCatalogItems", {&Service::getCatalogItems, Session::Checked}},
+        {"GetPushMessages", {&Service::getPushMessages, Session::Checked}},
+        {"SocialSignIn", {&Service::socialSignIn, Session::None}},
+        {"GraphQuery", {&Service::graphQuery, Session::None}},
     };
     return entries;
 }
@@ -46,7 +46,7 @@ const std::map<std::string, Service::Entry>& Service::table() {
 const std::map<std::string, bool>& Service::operations() {
     static const std::map<std::string, bool> names = [] {
         std::map<std::string, bool> out;
-        for (const auto& [name, entry] : table()) out[name] = entry.needsSession;
+        for (const auto& [name, entry] : table()) out[name] = entry.session != Session::None;
         return out;
     }();
     return names;
@@ -62,9 +62,14 @@ Json Service::call(const std::string& operation, const Json& args, const CallCon
     if (it == table().end()) throw ServiceError(ErrorCode::UnknownOperation, "unknown operation " + operation);
     if (!nestedWithin(args)) invalid("the request nests too deep");
     Caller caller;
-    if (it->second.needsSession) caller = authenticate(context.sessionTicket);
+    if (it->second.session != Session::None) {
+        if (context.sessionTicket.empty()) throw ServiceError(ErrorCode::NotAuthenticated, "no session ticket");
+        caller.ticketDigest = tokenDigest(context.sessionTicket);
+        if (it->second.session == Session::Checked) caller.playerId = sessionPlayer(caller.ticketDigest);
+    }
     caller.address = context.remoteAddress;
-    const bool keepsReply = !context.requestKey.empty() && it->second.needsSession && changesState(operation);
+    const bool keepsReply =
+        !context.requestKey.empty() && it->second.session != Session::None && changesState(operation);
     if (!keepsReply) return (this->*it->second.handler)(args, caller);
     if (context.requestKey.size() > settings_.maxRequestKeyBytes)
         invalid("the request key must have at most " + std::to_string(settings_.maxRequestKeyBytes) + " bytes");
@@ -126,11 +131,10 @@ void Service::log(std::string_view line) const {
     if (logger_) logger_(line);
 }
 
-Service::Caller Service::authenticate(const std::string& sessionTicket) {
-    if (sessionTicket.empty()) throw ServiceError(ErrorCode::NotAuthenticated, "no session ticket");
-    const auto player = store_.sessionPlayer(tokenDigest(sessionTicket), clock_());
+std::string Service::sessionPlayer(const std::string& ticketDigest) {
+    auto player = store_.sessionPlayer(ticketDigest, clock_());
     if (!player) throw ServiceError(ErrorCode::NotAuthenticated, "the session ticket is unknown or expired");
-    return Caller{*player, ""};
+    return std::move(*player);
 }
 
 void Service::checkTitle(const Json& args) const {

@@ -81,19 +81,24 @@ public:
 
 private:
     struct Caller {
-        std::string playerId;  // empty for operations without a session
+        std::string playerId;      // empty for operations without a session, or that check it themselves
+        std::string ticketDigest;  // for the operations that check the session in their own read
         std::string address;
     };
     using Handler = Json (Service::*)(const Json& args, const Caller& caller);
+    // Whether the session is checked before the handler runs, or by the handler in the same
+    // read as its data (one trip to the store instead of two).
+    enum class Session { None, Checked, InRead };
     struct Entry {
         Handler handler;
-        bool needsSession;
+        Session session;
     };
     static const std::map<std::string, Entry>& table();
     // Operations of a signed-in player that change something, whose replies are kept by key.
     static bool changesState(const std::string& operation);
 
-    Caller authenticate(const std::string& sessionTicket);
+    // The player of the session; throws NotAuthenticated when it is unknown or expired.
+    std::string sessionPlayer(const std::string& ticketDigest);
     void checkTitle(const Json& args) const;
     Json signInReply(const PlayerRecord& player, bool newlyCreated);
     // The new account, or the one a concurrent request made for the same device or identity.

@@ -14,20 +14,32 @@ const char* permissionName(Permission p) { return p == Permission::Public ? "Pub
 }  // namespace
 
 Json Service::getUserData(const Json& args, const Caller& caller) {
-    const Args a(args);
-    const auto keys = a.optTexts("getKeys");
-    if (keys && keys->size() > settings_.maxKeysPerRead)
-        throw ServiceError(ErrorCode::TooManyKeys, "at most " + std::to_string(settings_.maxKeysPerRead) + " keys");
-    std::string owner = caller.playerId;
-    if (auto other = a.optText("playFabId"); other && *other != caller.playerId) {
-        if (!store_.playerById(*other)) throw ServiceError(ErrorCode::AccountNotFound, "no such player");
-        owner = *other;
+    std::optional<std::vector<std::string>> keys;
+    std::optional<std::string> other;
+    try {
+        const Args a(args);
+        keys = a.optTexts("getKeys");
+        if (keys && keys->size() > settings_.maxKeysPerRead)
+            throw ServiceError(ErrorCode::TooManyKeys, "at most " + std::to_string(settings_.maxKeysPerRead) + " keys");
+        other = a.optText("playFabId");
+    } catch (const ServiceError&) {
+        sessionPlayer(caller.ticketDigest);  // a dead session is the answer before a bad argument
+        throw;
     }
-    const bool othersOnly = owner != caller.playerId;
+    std::vector<DataEntry> rows;
+    bool othersOnly = false;
+    if (other && *other != sessionPlayer(caller.ticketDigest)) {
+        if (!store_.playerById(*other)) throw ServiceError(ErrorCode::AccountNotFound, "no such player");
+        othersOnly = true;
+        rows = store_.readData(*other, keys);
+    } else {
+        auto own = store_.sessionData(caller.ticketDigest, clock_(), keys);
+        if (!own) throw ServiceError(ErrorCode::NotAuthenticated, "the session ticket is unknown or expired");
+        rows = std::move(own->entries);
+    }
     Json data = Json::object();
     // The store answers each key once, in order: entries are appended, not looked up first.
     auto& entries = static_cast<std::vector<std::pair<const std::string, Json>>&>(data.get_ref<Json::object_t&>());
-    std::vector<DataEntry> rows = store_.readData(owner, keys);
     entries.reserve(rows.size());
     for (auto& e : rows) {
         // Personal keys an older client wrote public are private all the same.

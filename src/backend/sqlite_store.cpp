@@ -381,18 +381,20 @@ void SqliteStore::exec(const char* sql) {
     }
 }
 
-SqliteStore::Statement& SqliteStore::prepare(const char* sql) {
-    auto& slot = statements_[sql];
-    if (!slot) slot = std::make_unique<Statement>(db_, sql);
-    return *slot;
+SqliteStore::Statement& SqliteStore::cached(Statements& statements, sqlite3* db, const char* sql) {
+    const std::string_view text(sql);
+    if (const auto it = statements.find(text); it != statements.end()) return *it->second;
+    return *statements.emplace(std::string(text), std::make_unique<Statement>(db, sql)).first->second;
 }
+
+SqliteStore::Statement& SqliteStore::prepare(const char* sql) { return cached(statements_, db_, sql); }
 
 // A connection of its own for reads: with WAL it reads the last commit while a batch is
 // being written and synced on the main connection.
 struct SqliteStore::Reader {
     sqlite3* db = nullptr;
     std::mutex mutex;
-    std::unordered_map<std::string, std::unique_ptr<Statement>> statements;
+    Statements statements;
     ~Reader() {
         statements.clear();
         sqlite3_close_v2(db);
@@ -436,9 +438,7 @@ SqliteStore::ReadLease::~ReadLease() {
 
 SqliteStore::Statement& SqliteStore::ReadLease::prepare(const char* sql) {
     if (!reader_) return store_.prepare(sql);
-    auto& slot = reader_->statements[sql];
-    if (!slot) slot = std::make_unique<Statement>(reader_->db, sql);
-    return *slot;
+    return cached(reader_->statements, reader_->db, sql);
 }
 
 namespace {
@@ -762,22 +762,26 @@ void SqliteStore::clearSignInFailures(const std::string& scope) {
 
 // ---- player data
 
+namespace {
+// A row of key, value, updated_ms, public from column `first` on.
+DataEntry dataEntry(const SqliteStore::Statement& s, int first) {
+    DataEntry e;
+    e.key = s.text(first);
+    e.value = s.text(first + 1);
+    e.updatedMs = s.integer(first + 2);
+    e.permission = s.integer(first + 3) ? Permission::Public : Permission::Private;
+    return e;
+}
+}  // namespace
+
 std::vector<DataEntry> SqliteStore::readData(const std::string& playerId,
                                              const std::optional<std::vector<std::string>>& keys) {
     ReadLease r(*this);
     std::vector<DataEntry> out;
-    auto read = [&](Statement& s) {
-        DataEntry e;
-        e.key = s.text(0);
-        e.value = s.text(1);
-        e.updatedMs = s.integer(2);
-        e.permission = s.integer(3) ? Permission::Public : Permission::Private;
-        out.push_back(std::move(e));
-    };
     if (!keys) {
         Use s{r.prepare("SELECT key, value, updated_ms, public FROM player_data WHERE player_id = ?1 ORDER BY key")};
         s->bind(1, playerId);
-        while (s->step()) read(s.s);
+        while (s->step()) out.push_back(dataEntry(s.s, 0));
         return out;
     }
     // The keys travel as one bound JSON array, so any number of them is one query.
@@ -785,7 +789,29 @@ std::vector<DataEntry> SqliteStore::readData(const std::string& playerId,
         "SELECT key, value, updated_ms, public FROM player_data WHERE player_id = ?1 "
         "AND key IN (SELECT value FROM json_each(?2)) ORDER BY key")};
     s->bind(1, playerId).bind(2, nlohmann::json(*keys).dump());
-    while (s->step()) read(s.s);
+    while (s->step()) out.push_back(dataEntry(s.s, 0));
+    return out;
+}
+
+std::optional<SessionData> SqliteStore::sessionData(const std::string& digest, std::int64_t nowMs,
+                                                    const std::optional<std::vector<std::string>>& keys) {
+    ReadLease r(*this);
+    // The left join answers one row of NULLs for a live session without data, none for a dead one.
+    Use s{r.prepare(keys ? "SELECT s.player_id, d.key, d.value, d.updated_ms, d.public FROM sessions s "
+                           "LEFT JOIN player_data d ON d.player_id = s.player_id "
+                           "AND d.key IN (SELECT value FROM json_each(?3)) "
+                           "WHERE s.digest = ?1 AND s.expires_ms > ?2 ORDER BY d.key"
+                         : "SELECT s.player_id, d.key, d.value, d.updated_ms, d.public FROM sessions s "
+                           "LEFT JOIN player_data d ON d.player_id = s.player_id "
+                           "WHERE s.digest = ?1 AND s.expires_ms > ?2 ORDER BY d.key")};
+    s->bind(1, digest).bind(2, nowMs);
+    if (keys) s->bind(3, nlohmann::json(*keys).dump());
+    if (!s->step()) return std::nullopt;
+    SessionData out;
+    out.playerId = s->text(0);
+    if (s->isNull(1)) return out;
+    do out.entries.push_back(dataEntry(s.s, 1));
+    while (s->step());
     return out;
 }
 

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "backend/errors.hpp"
@@ -65,6 +66,8 @@ public:
     std::vector<DataEntry> readData(const std::string& playerId,
                                     const std::optional<std::vector<std::string>>& keys) override;
     DataUpdateResult updateData(const std::string& playerId, const DataUpdate& update) override;
+    std::optional<SessionData> sessionData(const std::string& digest, std::int64_t nowMs,
+                                           const std::optional<std::vector<std::string>>& keys) override;
 
     std::map<std::string, std::int64_t> balances(const std::string& playerId) override;
     std::optional<std::int64_t> changeBalance(const std::string& playerId, const std::string& code, std::int64_t delta,
@@ -115,6 +118,14 @@ public:
     class Statement;
 
 private:
+    // Prepared statements by their text, looked up without copying the text.
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+    using Statements = std::unordered_map<std::string, std::unique_ptr<Statement>, TextHash, std::equal_to<>>;
+    static Statement& cached(Statements& statements, sqlite3* db, const char* sql);
+
     struct PendingWrite {
         const std::function<void()>* body;
         std::exception_ptr error;
@@ -167,7 +178,7 @@ private:
     bool writing_ = false;
     std::atomic<std::thread::id> batchThread_{};
     std::vector<std::unique_ptr<Reader>> readers_;
-    std::unordered_map<std::string, std::unique_ptr<Statement>> statements_;
+    Statements statements_;
 };
 
 }  // namespace backend

@@ -46,6 +46,12 @@ struct DataEntry {
     Permission permission = Permission::Private;
 };
 
+// A session's player and that player's data, read together.
+struct SessionData {
+    std::string playerId;
+    std::vector<DataEntry> entries;
+};
+
 struct DataUpdate {
     std::vector<std::pair<std::string, std::string>> set;
     std::vector<std::string> remove;
@@ -143,6 +149,10 @@ public:
     virtual std::vector<DataEntry> readData(const std::string& playerId,
                                             const std::optional<std::vector<std::string>>& keys) = 0;
     virtual DataUpdateResult updateData(const std::string& playerId, const DataUpdate& update) = 0;
+    // The player of a live session and that player's data, in one read: the commonest call
+    // checks its ticket and reads in a single trip. nullopt when the session is unknown or expired.
+    virtual std::optional<SessionData> sessionData(const std::string& digest, std::int64_t nowMs,
+                                                   const std::optional<std::vector<std::string>>& keys) = 0;
 
     // Currencies. The change is applied only when the result stays within [minimum, maximum].
     virtual std::map<std::string, std::int64_t> balances(const std::string& playerId) = 0;

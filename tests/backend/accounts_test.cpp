@@ -171,8 +171,11 @@ TEST_P(Accounts, PasswordResetEndsEverySessionOfTheAccountOnly) {
     ASSERT_TRUE(std::regex_search(body, m, std::regex("[A-Za-z0-9_-]{43}")));
     ok("ResetPassword", {{"token", m.str()}, {"password", "new-secret"}});
 
-    for (const std::string& ticket : {registered, elsewhere})
+    for (const std::string& ticket : {registered, elsewhere}) {
         EXPECT_EQ(fails("GetServerTime", {}, ticket), kNotAuthenticated);
+        EXPECT_EQ(fails("GetUserData", {}, ticket), kNotAuthenticated);
+    }
+    ok("GetUserData", {}, other.ticket);
     ok("GetServerTime", {}, other.ticket);
     Json again = login;
     again["password"] = "new-secret";

@@ -181,6 +181,26 @@ TEST_P(PlayerData, OthersNeverReadPersonalKeys) {
     }
 }
 
+// A player's own read checks the session in the same query as the data.
+TEST_P(PlayerData, OwnReadsSeeTheSessionsPlayerOnlyAndNeedALiveSession) {
+    const Session other = device("dev-other");
+    EXPECT_TRUE(all(other).empty());
+    update({{"level", "3"}});
+    ok("UpdateUserData", {{"data", {{"level", "9"}, {"coins", "1"}}}}, other.ticket);
+    EXPECT_EQ(all(me), (Json{{"level", all(me)["level"]}}));
+    EXPECT_EQ(all(me)["level"]["Value"], "3");
+    const Json some = ok("GetUserData", {{"getKeys", Json::array({"level", "coins"})}}, me.ticket)["Data"];
+    EXPECT_EQ(some.size(), 1u);
+    EXPECT_EQ(some["level"]["Value"], "3");
+
+    // A dead session is the answer, before any fault in the arguments.
+    for (const Json& keys : {Json(nullptr), Json::array({"level"}), Json(5)})
+        EXPECT_EQ(fails("GetUserData", {{"getKeys", keys}}, "not-a-ticket"), kNotAuthenticated) << keys;
+    nowMs += service->settings().sessionLifetimeSeconds * 1000;
+    EXPECT_EQ(fails("GetUserData", {}, me.ticket), kNotAuthenticated);
+    EXPECT_EQ(fails("GetUserData", {{"getKeys", Json::array({"level"})}}, me.ticket), kNotAuthenticated);
+}
+
 TEST_P(PlayerData, PermissionDefaultsToPrivate) {
     ok("UpdateUserData", {{"data", {{"k", "v"}}}}, me.ticket);
     EXPECT_EQ(all(me)["k"]["Permission"], "Private");
