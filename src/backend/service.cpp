@@ -52,6 +52,16 @@ const std::map<std::string, bool>& Service::operations() {
     return names;
 }
 
+bool Service::onlyReads(std::string_view operation) {
+    static constexpr std::string_view reads[] = {
+        "GetUserData",   "FetchPlayerInventoryAndCurrencies", "GetLeaderboard",   "GetLeaderboardAroundPlayer",
+        "GetFriendsLeaderboard", "GetFriendLeaderboardAroundPlayer", "GetServerTime", "GetAssetBundleURL",
+        "GetCatalogItems"};
+    for (const std::string_view r : reads)
+        if (r == operation) return true;
+    return false;
+}
+
 Service::Service(Store& store, ServiceSettings settings, Clock clock)
     : store_(store), ranks_(store), settings_(std::move(settings)), clock_(std::move(clock)) {
     seedCatalog();

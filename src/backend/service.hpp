@@ -59,6 +59,8 @@ public:
 
     // Names of the operations and whether each needs a session ticket.
     static const std::map<std::string, bool>& operations();
+    // Whether the operation never writes, and so never waits for a commit.
+    static bool onlyReads(std::string_view operation);
 
     // Diagnostic lines (operation, player id, error code and text; never parameters).
     void setLogger(std::function<void(std::string_view)> logger) { logger_ = std::move(logger); }

@@ -13,6 +13,7 @@
 #include <CLI/CLI.hpp>
 
 #include "backend/http/http_server.hpp"
+#include "backend/http/log_writer.hpp"
 #include "backend/postgres_store.hpp"
 #include "backend/service.hpp"
 #include "backend/sqlite_store.hpp"
@@ -117,18 +118,13 @@ int serve(const Options& o) {
     // Before listening: a load balancer sends players only once the boards are in memory.
     service.loadLeaderboards();
 
-    std::mutex logMutex;
     std::ofstream logFile;
     if (o.accessLog != "-") {
         logFile.open(o.accessLog, std::ios::app);
         if (!logFile) throw std::runtime_error("cannot open the access log " + o.accessLog);
     }
-    std::ostream& logOut = o.accessLog == "-" ? std::cerr : logFile;
-    auto writeLine = [&](std::string_view line) {
-        std::lock_guard lock(logMutex);
-        logOut << line << '\n';
-        logOut.flush();
-    };
+    backend::LogWriter log(o.accessLog == "-" ? std::cerr : logFile);
+    auto writeLine = [&log](std::string_view line) { log.write(line); };
     service.setLogger(writeLine);
 
     backend::HttpServerOptions http;
@@ -140,6 +136,8 @@ int serve(const Options& o) {
     http.requestTimeout = std::chrono::milliseconds(o.requestTimeoutMs);
     http.idleTimeout = std::chrono::milliseconds(o.idleTimeoutMs);
     http.trustForwardedFor = o.trustForwardedFor;
+    // SQLite reads on this machine cost less than handing them to a call thread and back.
+    http.readsOnNetworkThreads = !isPostgres(o.database);
 
     // Signals are taken by this thread alone, so the pool threads never see them.
     sigset_t signals;

@@ -1,5 +1,7 @@
 #include "backend/http/http_api.hpp"
 
+#include "backend/json_text.hpp"
+
 namespace backend {
 namespace {
 
@@ -23,15 +25,20 @@ HttpReply okReply(std::string operation, const Json& data) {
     HttpReply r;
     r.status = 200;
     r.operation = std::move(operation);
-    Json body = Json::object();
-    body["code"] = 200;
-    body["status"] = "OK";
-    body["data"] = data;
-    r.body = body.dump(-1, ' ', false, Json::error_handler_t::replace);
+    // The envelope is fixed: the reply is written around the data, never copied into a tree.
+    r.body = R"({"code":200,"status":"OK","data":)";
+    appendJsonText(r.body, data);
+    r.body += '}';
     return r;
 }
 
 }  // namespace
+
+std::string_view operationOf(std::string_view target) {
+    const std::string_view path = pathOf(target);
+    return path.substr(0, kClientPrefix.size()) == kClientPrefix ? path.substr(kClientPrefix.size())
+                                                                 : std::string_view();
+}
 
 int httpStatusFor(int errorCode) {
     switch (static_cast<ErrorCode>(errorCode)) {
@@ -94,7 +101,7 @@ HttpReply routeHttpRequest(Service& service, const HttpRequestView& request) noe
         }
         if (path.substr(0, kClientPrefix.size()) != kClientPrefix)
             return httpErrorReply(404, ErrorCode::UnknownOperation, "no route " + std::string(path));
-        const std::string operation(path.substr(kClientPrefix.size()));
+        const std::string operation(operationOf(request.target));
         if (!Service::operations().count(operation)) {
             HttpReply r = httpErrorReply(404, ErrorCode::UnknownOperation, "unknown operation " + operation);
             return r;

@@ -31,6 +31,9 @@ struct HttpReply {
 // Routes: GET /health, POST /Client/<Operation>. Never throws.
 HttpReply routeHttpRequest(Service& service, const HttpRequestView& request) noexcept;
 
+// The operation a request target names, empty when it names none.
+std::string_view operationOf(std::string_view target);
+
 // The HTTP status for one of the service's error codes.
 int httpStatusFor(int errorCode);
 

@@ -9,7 +9,8 @@
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
-#include <boost/asio/strand.hpp>
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
 #include <boost/asio/thread_pool.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
@@ -110,25 +111,30 @@ private:
             }
         }
         const auto ticket = req[beast::string_view(kSessionTicketHeader.data(), kSessionTicketHeader.size())];
-        // The request stays in the parser until its reply is sent: the view may point into it.
+        // The request stays in the parser until its reply is sent: the views may point into it.
         const auto requestKey = req[beast::string_view(kRequestKeyHeader.data(), kRequestKeyHeader.size())];
         HttpRequestView view{sv(req.method_string()), sv(req.target()), sv(ticket), req.body(), std::move(peer),
                              sv(requestKey)};
+        const bool keepAlive = req.keep_alive();
+        const unsigned version = req.version();
+        if (shared_->options.readsOnNetworkThreads && Service::onlyReads(operationOf(view.target))) {
+            HttpReply reply = routeHttpRequest(shared_->service, view);
+            return send(std::move(reply), keepAlive, version, view.method, view.target, bytes, started);
+        }
         // A call may wait on storage (a shared commit): it runs on the call threads, so the
         // network threads go on reading and writing other connections meanwhile.
-        asio::post(shared_->calls, [self = shared_from_this(), view = std::move(view), keepAlive = req.keep_alive(),
-                                    version = req.version(), bytes, started]() mutable {
+        asio::post(shared_->calls, [self = shared_from_this(), view = std::move(view), keepAlive, version, bytes,
+                                    started]() mutable {
             HttpReply reply = routeHttpRequest(self->shared_->service, view);
-            std::string method(view.method), target(view.target);
             asio::post(self->stream_.get_executor(), [self, reply = std::move(reply), keepAlive, version,
-                                                      method = std::move(method), target = std::move(target), bytes,
+                                                      method = view.method, target = view.target, bytes,
                                                       started]() mutable {
-                self->send(std::move(reply), keepAlive, version, std::move(method), std::move(target), bytes, started);
+                self->send(std::move(reply), keepAlive, version, method, target, bytes, started);
             });
         });
     }
 
-    void send(HttpReply reply, bool keepAlive, unsigned version, std::string method, std::string target,
+    void send(HttpReply reply, bool keepAlive, unsigned version, std::string_view method, std::string_view target,
               std::size_t bytesIn, std::chrono::steady_clock::time_point started) {
         auto res = std::make_shared<http::response<http::string_body>>(static_cast<http::status>(reply.status),
                                                                        version);
@@ -166,23 +172,34 @@ private:
 
 }  // namespace
 
+// Each network thread runs a loop of its own and serves the connections handed to it, so
+// a connection's work never moves between threads and no thread wakes another to run it.
 struct HttpServer::Impl {
+    using WorkGuard = asio::executor_work_guard<asio::io_context::executor_type>;
+
     Impl(Service& service, HttpServerOptions options, AccessLog log)
-        : shared(std::make_shared<Shared>(service, std::move(options), std::move(log))),
-          io(std::max(1, shared->options.threads)),
-          acceptor(asio::make_strand(io)) {}
+        : shared(std::make_shared<Shared>(service, std::move(options), std::move(log))) {
+        for (int i = 0; i < std::max(1, shared->options.threads); ++i) {
+            loops.push_back(std::make_unique<asio::io_context>(1));
+            guards.push_back(asio::make_work_guard(*loops.back()));
+        }
+        acceptor.emplace(*loops.front());
+    }
 
     void accept() {
-        acceptor.async_accept(asio::make_strand(io), [this](beast::error_code ec, tcp::socket socket) {
-            if (ec == asio::error::operation_aborted || !acceptor.is_open()) return;
+        asio::io_context& loop = *loops[nextLoop++ % loops.size()];
+        acceptor->async_accept(loop, [this](beast::error_code ec, tcp::socket socket) {
+            if (ec == asio::error::operation_aborted || !acceptor->is_open()) return;
             if (!ec) std::make_shared<Session>(std::move(socket), shared)->run();
             accept();
         });
     }
 
     std::shared_ptr<Shared> shared;
-    asio::io_context io;
-    tcp::acceptor acceptor;
+    std::vector<std::unique_ptr<asio::io_context>> loops;
+    std::vector<WorkGuard> guards;
+    std::optional<tcp::acceptor> acceptor;
+    std::size_t nextLoop = 0;
     std::vector<std::thread> threads;
     std::uint16_t port = 0;
     std::mutex mutex;
@@ -200,7 +217,7 @@ void HttpServer::start() {
     const auto address = asio::ip::make_address(o.address, ec);
     if (ec) throw std::runtime_error("not an IP address: " + o.address);
     const tcp::endpoint endpoint(address, o.port);
-    auto& acc = impl_->acceptor;
+    auto& acc = *impl_->acceptor;
     acc.open(endpoint.protocol(), ec);
     if (!ec) acc.set_option(asio::socket_base::reuse_address(true), ec);
     if (!ec) acc.bind(endpoint, ec);
@@ -215,7 +232,7 @@ void HttpServer::start() {
         std::lock_guard lock(impl_->mutex);
         impl_->running = true;
     }
-    for (int i = 0; i < std::max(1, o.threads); ++i) impl_->threads.emplace_back([this] { impl_->io.run(); });
+    for (auto& loop : impl_->loops) impl_->threads.emplace_back([&loop] { loop->run(); });
 }
 
 void HttpServer::stop() {
@@ -225,11 +242,11 @@ void HttpServer::stop() {
         if (!impl_->running && impl_->threads.empty()) return;
         impl_->running = false;
     }
-    asio::post(impl_->acceptor.get_executor(), [this] {
+    asio::post(impl_->acceptor->get_executor(), [this] {
         beast::error_code ec;
-        impl_->acceptor.close(ec);
+        impl_->acceptor->close(ec);
     });
-    impl_->io.stop();
+    for (auto& loop : impl_->loops) loop->stop();
     for (auto& t : impl_->threads)
         if (t.joinable()) t.join();
     impl_->threads.clear();

@@ -25,6 +25,9 @@ struct HttpServerOptions {
     // Behind a proxy on loopback every peer is the proxy: take the client's address from the
     // last X-Forwarded-For entry instead, so per-address sign-in limits see real clients.
     bool trustForwardedFor = false;
+    // Operations that only read answer on the network thread, for stores whose reads never
+    // wait long (SQLite on this machine): the trip to a call thread and back costs more.
+    bool readsOnNetworkThreads = false;
 };
 
 // One line per request, JSON: time, peer, method, path, operation, status, error code, sizes
