@@ -364,10 +364,12 @@ SqliteStore::SqliteStore(const std::string& path, bool checkIntegrity) {
         refuse(sqlite3_errcode(db_), e.what());
     }
     openReaders(path, 8);
+    writer_ = std::thread([this] { writeBatches(); });
 }
 
 
 SqliteStore::~SqliteStore() {
+    stopWriter();
     readers_.clear();
     statements_.clear();
     sqlite3_close(db_);
@@ -469,33 +471,50 @@ private:
 };
 }  // namespace
 
-// Writes that arrive while a batch is being written wait together; the next batch runs them
-// one after another in one transaction, each under a savepoint of its own, and syncs once.
-// Nothing is acknowledged before its batch is on disk, and one write's failure is its own.
+// Writes that arrive while a batch is being written wait together; the writer thread runs
+// them one after another in one transaction, each under a savepoint of its own, and syncs
+// once. Batches follow each other without a hand-over while writes keep coming. Nothing is
+// acknowledged before its batch is on disk, and one write's failure is its own.
 void SqliteStore::runWrite(const std::function<void()>& body) {
     if (batchThread_.load() == std::this_thread::get_id()) {  // a write inside a write
         body();
         return;
     }
-    PendingWrite mine{&body, nullptr, false};
+    PendingWrite mine{&body, nullptr};
     std::unique_lock queue(queueMutex_);
     pending_.push_back(&mine);
-    while (!mine.done) {
-        if (writing_) {
-            written_.wait(queue);
-            continue;
-        }
-        writing_ = true;
-        std::vector<PendingWrite*> batch;
+    if (pending_.size() == 1) writesWaiting_.notify_one();
+    mine.written.wait(queue, [&] { return mine.done; });
+    queue.unlock();
+    if (mine.error) std::rethrow_exception(mine.error);
+}
+
+void SqliteStore::writeBatches() {
+    std::vector<PendingWrite*> batch;
+    std::unique_lock queue(queueMutex_);
+    for (;;) {
+        writesWaiting_.wait(queue, [this] { return stopping_ || !pending_.empty(); });
+        if (pending_.empty()) return;  // stopping, and every write asked has been made
         batch.swap(pending_);
         queue.unlock();
         writeBatch(batch);
         queue.lock();
-        writing_ = false;
-        for (PendingWrite* w : batch) w->done = true;
-        written_.notify_all();
+        // Under the lock: a waiter cannot return, and take its PendingWrite with it, before this is done.
+        for (PendingWrite* w : batch) {
+            w->done = true;
+            w->written.notify_one();
+        }
+        batch.clear();
     }
-    if (mine.error) std::rethrow_exception(mine.error);
+}
+
+void SqliteStore::stopWriter() {
+    {
+        std::lock_guard queue(queueMutex_);
+        stopping_ = true;
+    }
+    writesWaiting_.notify_one();
+    if (writer_.joinable()) writer_.join();
 }
 
 void SqliteStore::writeBatch(const std::vector<PendingWrite*>& batch) {

@@ -129,7 +129,8 @@ private:
     struct PendingWrite {
         const std::function<void()>* body;
         std::exception_ptr error;
-        bool done;
+        bool done = false;
+        std::condition_variable written;  // waited on and notified under queueMutex_
     };
     // Runs one write with whatever other writes are waiting, in one durable commit.
     template <typename F>
@@ -162,7 +163,10 @@ private:
         std::optional<std::lock_guard<std::recursive_mutex>> main_;
     };
     void openReaders(const std::string& path, std::size_t count);
+    // The writer thread: batch after batch, for as long as writes keep coming.
+    void writeBatches();
     void writeBatch(const std::vector<PendingWrite*>& batch);
+    void stopWriter();
 
     Statement& prepare(const char* sql);
     void exec(const char* sql);
@@ -173,10 +177,11 @@ private:
     sqlite3* db_ = nullptr;
     std::recursive_mutex mutex_;  // the connection
     std::mutex queueMutex_;        // the writes waiting for the next batch
-    std::condition_variable written_;
+    std::condition_variable writesWaiting_;
     std::vector<PendingWrite*> pending_;
-    bool writing_ = false;
+    bool stopping_ = false;
     std::atomic<std::thread::id> batchThread_{};
+    std::thread writer_;
     std::vector<std::unique_ptr<Reader>> readers_;
     Statements statements_;
 };
