@@ -1,14 +1,22 @@
 // Requests per second of one flipstead-server against nginx serving a small static file on the
-// same machine, through the same client: one keep-alive connection per benchmark thread.
+// same machine, through the same client and the same number of keep-alive connections.
 // nginx comes from scripts/bench-server; without it that benchmark says so and is skipped.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <signal.h>
+#include <netinet/tcp.h>
+#include <strings.h>
+#include <sys/epoll.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <vector>
 #include <fstream>
 #include <memory>
 #include <mutex>
@@ -139,46 +147,192 @@ std::string playerWithData(httplib::Client& c, int thread) {
     return ticket;
 }
 
-void BM_NginxSmallStaticFile(benchmark::State& state) {
-    const int port = servers().nginx->port();
-    if (!port) {
+// The load generator: `threads` threads keep `connections` keep-alive connections busy, one
+// request in flight on each, and count the replies with status 200. It waits on epoll rather
+// than a thread per connection, so the client costs little beside either server.
+class Load {
+public:
+    using Request = std::function<std::string(int connection, long n)>;
+
+    Load(int port, int connections, int threads, Request request) : request_(std::move(request)) {
+        for (int t = 0; t < threads; ++t) loops_.emplace_back();
+        for (int c = 0; c < connections; ++c) {
+            const int fd = socket(AF_INET, SOCK_STREAM, 0);
+            sockaddr_in a{};
+            a.sin_family = AF_INET;
+            a.sin_port = htons(static_cast<std::uint16_t>(port));
+            a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+                close(fd);
+                ok_ = false;
+                continue;
+            }
+            const int one = 1;
+            setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+            loops_[static_cast<std::size_t>(c % threads)].connections.push_back({fd, c});
+        }
+    }
+    ~Load() {
+        for (auto& l : loops_)
+            for (auto& c : l.connections) close(c.fd);
+    }
+    bool ok() const { return ok_; }
+
+    // Replies per second over `seconds`; failures counts replies that were not 200.
+    double run(double seconds, long& failures) {
+        std::atomic<long> done{0}, failed{0};
+        const auto until = std::chrono::steady_clock::now() +
+                           std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
+        const auto t0 = std::chrono::steady_clock::now();
+        std::vector<std::thread> threads;
+        for (auto& loop : loops_) threads.emplace_back([&, l = &loop] { spin(*l, until, done, failed); });
+        for (auto& t : threads) t.join();
+        const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        failures += failed;
+        return static_cast<double>(done) / took;
+    }
+
+private:
+    struct Connection {
+        int fd;
+        int index;
+        long sent = 0;
+        std::string in;
+    };
+    struct Loop {
+        std::vector<Connection> connections;
+    };
+
+    void send(Connection& c) {
+        const std::string req = request_(c.index, c.sent++);
+        for (std::size_t at = 0; at < req.size();) {
+            const ssize_t n = ::send(c.fd, req.data() + at, req.size() - at, MSG_NOSIGNAL);
+            if (n <= 0) return;
+            at += static_cast<std::size_t>(n);
+        }
+    }
+
+    // Status of the whole reply at the front of `in`, and its length; 0 while it is not all there.
+    static std::size_t reply(const std::string& in, int& status) {
+        const auto end = in.find("\r\n\r\n");
+        if (end == std::string::npos) return 0;
+        status = std::atoi(in.c_str() + 9);
+        std::size_t length = 0;
+        for (std::size_t at = in.find("\r\n"); at < end; at = in.find("\r\n", at + 2)) {
+            if (strncasecmp(in.c_str() + at + 2, "Content-Length:", 15) == 0)
+                length = std::strtoul(in.c_str() + at + 17, nullptr, 10);
+        }
+        const std::size_t total = end + 4 + length;
+        return in.size() >= total ? total : 0;
+    }
+
+    void spin(Loop& loop, std::chrono::steady_clock::time_point until, std::atomic<long>& done,
+              std::atomic<long>& failed) {
+        const int ep = epoll_create1(0);
+        for (auto& c : loop.connections) {
+            epoll_event ev{};
+            ev.events = EPOLLIN;
+            ev.data.ptr = &c;
+            epoll_ctl(ep, EPOLL_CTL_ADD, c.fd, &ev);
+            c.in.clear();
+            send(c);
+        }
+        long mine = 0, bad = 0;
+        std::size_t open = loop.connections.size();
+        char buf[64 * 1024];
+        epoll_event events[64];
+        while (open > 0) {
+            const int n = epoll_wait(ep, events, 64, 100);
+            const bool over = std::chrono::steady_clock::now() >= until;
+            for (int i = 0; i < n; ++i) {
+                auto& c = *static_cast<Connection*>(events[i].data.ptr);
+                const ssize_t got = recv(c.fd, buf, sizeof buf, 0);
+                if (got <= 0) {
+                    epoll_ctl(ep, EPOLL_CTL_DEL, c.fd, nullptr);
+                    --open;
+                    ++bad;
+                    continue;
+                }
+                c.in.append(buf, static_cast<std::size_t>(got));
+                int status = 0;
+                if (const std::size_t len = reply(c.in, status)) {
+                    c.in.erase(0, len);
+                    ++mine;
+                    if (status != 200) ++bad;
+                    if (over) {
+                        // The last reply of this connection: it waits for the next run.
+                        epoll_ctl(ep, EPOLL_CTL_DEL, c.fd, nullptr);
+                        --open;
+                    } else {
+                        send(c);
+                    }
+                }
+            }
+        }
+        close(ep);
+        done += mine;
+        failed += bad;
+    }
+
+    Request request_;
+    std::vector<Loop> loops_;
+    bool ok_ = true;
+};
+
+std::string post(const std::string& operation, const std::string& ticket, const std::string& body) {
+    return "POST /Client/" + operation + " HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Session-Ticket: " + ticket +
+           "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" +
+           body;
+}
+
+// One run, so the ratios compare rates measured side by side: short rounds of nginx,
+// GetUserData and UpdateUserData in turn, the same client and connection count for all.
+void BM_ServerAgainstNginx(benchmark::State& state) {
+    const int connections = static_cast<int>(state.range(0));
+    constexpr int kClientThreads = 4;
+    constexpr int kRounds = 3;
+    constexpr double kRoundSeconds = 1.0;
+    const int nginxPort = servers().nginx->port();
+    if (!nginxPort) {
         state.SkipWithError("nginx is not installed: run scripts/bench-server");
         return;
     }
-    auto c = client(port);
-    for (auto _ : state) {
-        auto r = c->Get("/small.json");
-        if (!r || r->status != 200) state.SkipWithError("nginx failed");
+    const int port = servers().server->port();
+    std::vector<std::string> tickets;
+    {
+        auto c = client(port);
+        for (int i = 0; i < connections; ++i) tickets.push_back(playerWithData(*c, static_cast<int>(state.range(0)) * 1000 + i));
     }
-    state.SetItemsProcessed(state.iterations());
-}
-
-void BM_ServerGetUserData(benchmark::State& state) {
-    auto c = client(servers().server->port());
-    const std::string ticket = playerWithData(*c, state.thread_index());
-    httplib::Headers h{{"X-Session-Ticket", ticket}};
-    for (auto _ : state) {
-        auto r = c->Post("/Client/GetUserData", h, "{}", "application/json");
-        if (!r || r->status != 200) state.SkipWithError("GetUserData failed");
+    const std::string nginxRequest = "GET /small.json HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    Load nginx(nginxPort, connections, kClientThreads, [&](int, long) { return nginxRequest; });
+    Load reads(port, connections, kClientThreads,
+               [&](int c, long) { return post("GetUserData", tickets[static_cast<std::size_t>(c)], "{}"); });
+    const std::string filler(300, 'x');
+    Load writes(port, connections, kClientThreads, [&](int c, long n) {
+        return post("UpdateUserData", tickets[static_cast<std::size_t>(c)],
+                    R"({"data":{"house0":")" + filler + std::to_string(n) + R"("}})");
+    });
+    if (!nginx.ok() || !reads.ok() || !writes.ok()) {
+        state.SkipWithError("could not connect");
+        return;
     }
-    state.SetItemsProcessed(state.iterations());
-}
-
-void BM_ServerUpdateUserData(benchmark::State& state) {
-    auto c = client(servers().server->port());
-    const std::string ticket = playerWithData(*c, state.thread_index());
-    httplib::Headers h{{"X-Session-Ticket", ticket}};
-    int n = 0;
+    double nginxRate = 0, readRate = 0, writeRate = 0;
+    long failures = 0;
     for (auto _ : state) {
-        const Json body = {{"data", {{"house0", std::string(300, 'x') + std::to_string(++n)}}}};
-        auto r = c->Post("/Client/UpdateUserData", h, body.dump(), "application/json");
-        if (!r || r->status != 200) state.SkipWithError("UpdateUserData failed");
+        for (int r = 0; r < kRounds; ++r) {
+            nginxRate += nginx.run(kRoundSeconds, failures) / kRounds;
+            readRate += reads.run(kRoundSeconds, failures) / kRounds;
+            writeRate += writes.run(kRoundSeconds, failures) / kRounds;
+        }
     }
-    state.SetItemsProcessed(state.iterations());
+    if (failures) state.SkipWithError("some replies were not 200");
+    state.counters["nginx_per_s"] = nginxRate;
+    state.counters["get_per_s"] = readRate;
+    state.counters["update_per_s"] = writeRate;
+    state.counters["get_ratio"] = readRate / nginxRate;
+    state.counters["update_ratio"] = writeRate / nginxRate;
 }
 
 }  // namespace
 
-BENCHMARK(BM_NginxSmallStaticFile)->Threads(32)->UseRealTime()->MinTime(2.0);
-BENCHMARK(BM_ServerGetUserData)->Threads(32)->UseRealTime()->MinTime(2.0);
-BENCHMARK(BM_ServerUpdateUserData)->Threads(32)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_ServerAgainstNginx)->Arg(32)->Arg(128)->Iterations(1)->Unit(benchmark::kSecond);
