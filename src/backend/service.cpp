@@ -104,8 +104,8 @@ Json Service::call(const std::string& operation, const Json& args, const CallCon
 bool Service::changesState(const std::string& operation) {
     static const std::set<std::string> changes{
         "AddUsernamePassword",    "LinkFacebookAccount",   "UpdateDisplayName", "UpdatePlayfabAvatarURL",
-        "UpdateUserData",         "AddUserCurrency",       "SubtractUserCurrency", "UpdatePlayerStatistics",
-        "ExecuteCloudScript",
+        "UpdateUserData",         "AddUserCurrency",       "SubtractUserCurrency", "ExchangeUserCurrency",
+        "UpdatePlayerStatistics", "ExecuteCloudScript",
     };
     return changes.count(operation) > 0;
 }

@@ -181,6 +181,16 @@ private:
     std::thread thread_;
 };
 
+TEST_F(RequestKeys, AnExchangeSentAgainIsMadeOnce) {
+    const std::string me = signIn("me");
+    const std::int64_t start = cash(me);
+    const Json exchange{{"currency", "GM"}, {"amount", 1}, {"toCurrency", "CH"}, {"toAmount", 10}};
+    const Outcome first = call("ExchangeUserCurrency", exchange, me, "x1");
+    ASSERT_TRUE(first.ok) << first.errorMessage;
+    EXPECT_EQ(call("ExchangeUserCurrency", exchange, me, "x1").result, first.result);
+    EXPECT_EQ(cash(me), start + 10);
+}
+
 TEST_F(RequestKeys, AChargeWhoseReplyIsLostIsSentAgainAndTakenOnce) {
     backend::HttpServerOptions options;
     options.threads = 1;
