@@ -125,7 +125,9 @@ inline const std::string kOffer = kCanvas + "/PromoOffer";
 // The promotional offer opens as the scene begins; a player who is not buying closes it.
 inline void closeOffer(Game& g) {
     const std::string close = kOffer + "/Window/CloseButton";
-    if (g.shown(kOffer)) EXPECT_EQ(g.tap(close), close);
+    if (g.shown(kOffer)) {
+        EXPECT_EQ(g.tap(close), close);
+    }
 }
 
 enum class Purpose { Sale, Rent };

@@ -58,7 +58,9 @@ TEST_F(RentalScreensSession, ALeasedHouseIsCollectedFromItsRowAndShownInItsDetai
     e2e::closeOffer(g);
     EXPECT_EQ(g.get(kCanvas + "/BottomPanel/IncomeButton/Badge/Dot/Count", "Text", "text"), "1");
     // The rentals open by themselves when rent already waits as they load; else from their button.
-    if (!g.shown(kIncome)) ASSERT_NE(g.tap(kCanvas + "/BottomPanel/IncomeButton"), "");
+    if (!g.shown(kIncome)) {
+        ASSERT_NE(g.tap(kCanvas + "/BottomPanel/IncomeButton"), "");
+    }
     g.advance(0.5);
     const std::vector<std::string> rows = g.find("IncomePropertyScreen_HouseUI");
     ASSERT_EQ(rows.size(), 1u);

@@ -66,8 +66,11 @@ INSTANTIATE_TEST_SUITE_P(FuzzTargets, Replay,
 
 // A target added to fuzz/ without a row here would never be replayed.
 TEST(Replay, CoversEveryTarget) {
-    for (const auto& e : fs::directory_iterator(kFuzzDir))
-        if (e.path().extension() == ".cpp") EXPECT_TRUE(entries().count(e.path().stem().string())) << e.path();
+    for (const auto& e : fs::directory_iterator(kFuzzDir)) {
+        if (e.path().extension() == ".cpp") {
+            EXPECT_TRUE(entries().count(e.path().stem().string())) << e.path();
+        }
+    }
 }
 
 }  // namespace
