@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <mutex>
 #include <string_view>
 #include <vector>
 
@@ -302,9 +303,18 @@ void keepOwnerOnly(const std::string& path) {
     }
 }
 
+// SQLite counts every allocation under one lock of the process unless told not to; with
+// several connections reading at once that lock is contended on every row. It can only be
+// said before SQLite starts, so a process that started it earlier keeps counting.
+void stopAllocationCounts() {
+    static std::once_flag once;
+    std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
+}
+
 }  // namespace
 
 SqliteStore::SqliteStore(const std::string& path, bool checkIntegrity) {
+    stopAllocationCounts();
     const bool file = isFile(path);
     if (file) keepOwnerOnly(path);
     // Every use of the connection holds mutex_, so SQLite need not lock it again.

@@ -25,5 +25,22 @@ TEST(JsonText, WritesWhatTheLibraryWrites) {
     for (const Json& v : values) EXPECT_EQ(jsonText(v), v.dump(-1, ' ', false, Json::error_handler_t::replace)) << v.dump(-1, ' ', true, Json::error_handler_t::replace);
 }
 
+// Plain text is scanned a word at a time: a byte to escape, or one past ASCII, must be found at
+// every place within a word and across word ends.
+TEST(JsonText, FindsEveryByteToEscapeWhereverItFalls) {
+    const std::string specials[] = {"\"", "\\", "\n", "\x01", "\x1f", "\xC3\xA9", "\xFF"};
+    for (const std::string& special : specials) {
+        for (std::size_t length : {1u, 7u, 8u, 9u, 16u, 23u}) {
+            for (std::size_t at = 0; at <= length; ++at) {
+                std::string text(length, 'k');
+                text.insert(at, special);
+                const Json v{{"v", text}};
+                ASSERT_EQ(jsonText(v), v.dump(-1, ' ', false, Json::error_handler_t::replace))
+                    << "byte " << static_cast<int>(static_cast<unsigned char>(special[0])) << " at " << at << " of " << length;
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace backend::testing
