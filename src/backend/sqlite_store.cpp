@@ -1,6 +1,7 @@
 #include "backend/sqlite_store.hpp"
 
 #include <fcntl.h>
+#include <semaphore.h>
 #include <cerrno>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -453,33 +454,57 @@ SqliteStore::Statement& SqliteStore::ReadLease::prepare(const char* sql) {
     return cached(reader_->statements, reader_->db, sql);
 }
 
-namespace {
 // One write's changes, all or none: BEGIN IMMEDIATE ... COMMIT on its own, or a savepoint
 // inside the batch transaction of write(); rolled back when left without commit.
-class Transaction {
+class SqliteStore::Transaction {
 public:
-    explicit Transaction(sqlite3* db) : db_(db), nested_(sqlite3_get_autocommit(db) == 0) {
-        run(nested_ ? "SAVEPOINT tx" : "BEGIN IMMEDIATE");
+    explicit Transaction(SqliteStore& store) : store_(store), nested_(sqlite3_get_autocommit(store.db_) == 0) {
+        store_.control(nested_ ? "SAVEPOINT tx" : "BEGIN IMMEDIATE");
     }
     ~Transaction() {
         if (!open_) return;
-        if (nested_) sqlite3_exec(db_, "ROLLBACK TO tx; RELEASE tx", nullptr, nullptr, nullptr);
-        else sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        try {
+            if (nested_) {
+                store_.control("ROLLBACK TO tx");
+                store_.control("RELEASE tx");
+            } else {
+                store_.control("ROLLBACK");
+            }
+        } catch (...) {
+            // The batch around it sees the connection's state and fails the write.
+        }
     }
     void commit() {
-        run(nested_ ? "RELEASE tx" : "COMMIT");
+        store_.control(nested_ ? "RELEASE tx" : "COMMIT");
         open_ = false;
     }
 
 private:
-    void run(const char* sql) {
-        if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) fail(db_, sql);
-    }
-    sqlite3* db_;
+    SqliteStore& store_;
     bool nested_;
     bool open_ = true;
 };
-}  // namespace
+
+// Transaction control runs for every write, so it is prepared once like any other statement.
+void SqliteStore::control(const char* sql) {
+    Use s{prepare(sql)};
+    s->run();
+}
+
+// A write waiting for its batch. Its semaphore is posted once: by the writer for the first
+// write of a batch, and by the write before it in the batch's wake tree for every other, so
+// the writer wakes one thread per batch and the rest wake each other.
+struct SqliteStore::PendingWrite {
+    explicit PendingWrite(const std::function<void()>* b) : body(b) { sem_init(&written, 0, 0); }
+    ~PendingWrite() { sem_destroy(&written); }
+    PendingWrite(const PendingWrite&) = delete;
+    PendingWrite& operator=(const PendingWrite&) = delete;
+
+    const std::function<void()>* body;
+    std::exception_ptr error;
+    PendingWrite* wakes[2] = {nullptr, nullptr};
+    sem_t written;
+};
 
 // Writes that arrive while a batch is being written wait together; the writer thread runs
 // them one after another in one transaction, each under a savepoint of its own, and syncs
@@ -490,30 +515,40 @@ void SqliteStore::runWrite(const std::function<void()>& body) {
         body();
         return;
     }
-    PendingWrite mine{&body, nullptr};
-    std::unique_lock queue(queueMutex_);
-    pending_.push_back(&mine);
-    if (pending_.size() == 1) writesWaiting_.notify_one();
-    mine.written.wait(queue, [&] { return mine.done; });
-    queue.unlock();
+    PendingWrite mine(&body);
+    bool wake = false;
+    {
+        std::lock_guard queue(queueMutex_);
+        pending_.push_back(&mine);
+        wake = writerWaiting_ && pending_.size() == 1;
+    }
+    if (wake) writesWaiting_.notify_one();
+    while (sem_wait(&mine.written) != 0) {
+        // Only a signal interrupts the wait; the post is still to come.
+    }
+    // Posted, so the writer is done with this write and with the ones it points to, which
+    // are still waiting and cannot be gone.
+    for (PendingWrite* next : mine.wakes)
+        if (next) sem_post(&next->written);
     if (mine.error) std::rethrow_exception(mine.error);
 }
 
 void SqliteStore::writeBatches() {
     std::vector<PendingWrite*> batch;
-    std::unique_lock queue(queueMutex_);
     for (;;) {
-        writesWaiting_.wait(queue, [this] { return stopping_ || !pending_.empty(); });
-        if (pending_.empty()) return;  // stopping, and every write asked has been made
-        batch.swap(pending_);
-        queue.unlock();
-        writeBatch(batch);
-        queue.lock();
-        // Under the lock: a waiter cannot return, and take its PendingWrite with it, before this is done.
-        for (PendingWrite* w : batch) {
-            w->done = true;
-            w->written.notify_one();
+        {
+            std::unique_lock queue(queueMutex_);
+            writerWaiting_ = true;
+            writesWaiting_.wait(queue, [this] { return stopping_ || !pending_.empty(); });
+            writerWaiting_ = false;
+            if (pending_.empty()) return;  // stopping, and every write asked has been made
+            batch.swap(pending_);
         }
+        writeBatch(batch);
+        for (std::size_t i = 0; i < batch.size(); ++i)
+            for (std::size_t k = 0; k < 2; ++k)
+                if (const std::size_t child = 2 * i + 1 + k; child < batch.size()) batch[i]->wakes[k] = batch[child];
+        sem_post(&batch.front()->written);
         batch.clear();
     }
 }
@@ -533,14 +568,22 @@ void SqliteStore::writeBatch(const std::vector<PendingWrite*>& batch) {
     auto failAll = [&](const std::exception_ptr& e) {
         for (PendingWrite* w : batch) w->error = e;
     };
-    auto sql = [this](const char* text) { return sqlite3_exec(db_, text, nullptr, nullptr, nullptr) == SQLITE_OK; };
+    // Whether a statement of transaction control worked; its failure is the batch's.
+    auto sql = [this](const char* text) {
+        try {
+            control(text);
+            return true;
+        } catch (...) {
+            return false;
+        }
+    };
     try {
-        if (!sql("BEGIN IMMEDIATE")) fail(db_, "BEGIN");
+        control("BEGIN IMMEDIATE");
         for (PendingWrite* w : batch) {
-            if (!sql("SAVEPOINT write")) fail(db_, "SAVEPOINT");
+            control("SAVEPOINT write");
             try {
                 (*w->body)();
-                if (!sql("RELEASE write")) fail(db_, "RELEASE");
+                control("RELEASE write");
             } catch (...) {
                 w->error = std::current_exception();
                 // Some failures (a full disk, I/O) end the whole transaction: then the writes
@@ -549,7 +592,7 @@ void SqliteStore::writeBatch(const std::vector<PendingWrite*>& batch) {
                     throw;
             }
         }
-        if (!sql("COMMIT")) fail(db_, "COMMIT");
+        control("COMMIT");
     } catch (...) {
         if (!sqlite3_get_autocommit(db_)) sql("ROLLBACK");
         failAll(std::current_exception());
@@ -558,7 +601,7 @@ void SqliteStore::writeBatch(const std::vector<PendingWrite*>& batch) {
 }
 
 void SqliteStore::migrate() {
-    Transaction tx(db_);
+    Transaction tx(*this);
     exec("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
     std::optional<int> stored;
     {
@@ -592,7 +635,7 @@ void SqliteStore::migrate() {
 
 Conflict SqliteStore::createPlayer(const NewPlayer& player) {
     return write([&]() -> Conflict {
-        Transaction tx(db_);
+        Transaction tx(*this);
         try {
             Use s{prepare(
                 "INSERT INTO players (id, created_ms, device_id, email, email_fold, password_hash, display_name, "
@@ -679,7 +722,7 @@ void SqliteStore::setAvatarUrl(const std::string& playerId, const std::string& u
 
 void SqliteStore::setPasswordHash(const std::string& playerId, const std::string& hash) {
     return write([&] {
-        Transaction tx(db_);
+        Transaction tx(*this);
         {
             Use s{prepare("UPDATE players SET password_hash = ?2 WHERE id = ?1")};
             s->bind(1, playerId).bind(2, hash).run();
@@ -715,7 +758,7 @@ void SqliteStore::setCountryCode(const std::string& playerId, const std::string&
 
 Conflict SqliteStore::linkSocial(const std::string& playerId, const std::string& socialId, bool force) {
     return write([&]() -> Conflict {
-        Transaction tx(db_);
+        Transaction tx(*this);
         {
             Use s{prepare("SELECT id FROM players WHERE social_id = ?1")};
             s->bind(1, socialId);
@@ -761,7 +804,7 @@ void SqliteStore::dropExpiredSessions(std::int64_t nowMs) {
 
 void SqliteStore::addSignInFailure(const std::string& scope, std::int64_t nowMs, std::int64_t forgetUntilMs) {
     return write([&] {
-        Transaction tx(db_);
+        Transaction tx(*this);
         {
             // Of every scope, so addresses that tried once long ago do not pile up.
             Use s{prepare("DELETE FROM sign_in_failures WHERE at_ms <= ?1")};
@@ -846,7 +889,7 @@ std::optional<SessionData> SqliteStore::sessionData(const std::string& digest, s
 
 DataUpdateResult SqliteStore::updateData(const std::string& playerId, const DataUpdate& update) {
     return write([&]() -> DataUpdateResult {
-        Transaction tx(db_);
+        Transaction tx(*this);
         for (const auto& key : update.remove) {
             Use s{prepare("DELETE FROM player_data WHERE player_id = ?1 AND key = ?2")};
             s->bind(1, playerId).bind(2, key).run();
@@ -887,7 +930,7 @@ std::optional<std::int64_t> SqliteStore::changeBalance(const std::string& player
                                                        std::int64_t delta, std::int64_t minimum,
                                                        std::int64_t maximum) {
     return write([&]() -> std::optional<std::int64_t> {
-        Transaction tx(db_);
+        Transaction tx(*this);
         {
             Use s{prepare("INSERT OR IGNORE INTO currencies (player_id, code, balance) VALUES (?1, ?2, 0)")};
             s->bind(1, playerId).bind(2, code).run();
@@ -909,7 +952,7 @@ std::optional<std::pair<std::int64_t, std::int64_t>> SqliteStore::exchangeBalanc
     const std::string& playerId, const std::string& fromCode, std::int64_t fromAmount, const std::string& toCode,
     std::int64_t toAmount, std::int64_t minimum, std::int64_t maximum) {
     return write([&]() -> std::optional<std::pair<std::int64_t, std::int64_t>> {
-        Transaction tx(db_);
+        Transaction tx(*this);
         std::int64_t after[2] = {0, 0};
         const std::pair<const std::string*, std::int64_t> changes[2] = {{&fromCode, -fromAmount}, {&toCode, toAmount}};
         for (int i = 0; i < 2; ++i) {
@@ -934,7 +977,7 @@ ReceiptCredit SqliteStore::creditReceipt(const std::string& playerId, const std:
                                         const std::string& code, std::int64_t amount, std::int64_t maximum,
                                         std::int64_t nowMs) {
     return write([&]() -> ReceiptCredit {
-        Transaction tx(db_);
+        Transaction tx(*this);
         {
             Use s{prepare(
                 "INSERT INTO credited_receipts (receipt_id, code, player_id, amount, credited_ms) "
@@ -965,7 +1008,7 @@ std::optional<std::int32_t> SqliteStore::updateStatistic(const std::string& play
                                                          std::int32_t value, Aggregation aggregation,
                                                          std::int64_t nowMs) {
     return write([&]() -> std::optional<std::int32_t> {
-        Transaction tx(db_);
+        Transaction tx(*this);
         std::int64_t next = value;
         if (aggregation == Aggregation::Sum) {
             Use s{prepare("SELECT value FROM statistics WHERE player_id = ?1 AND name = ?2")};
@@ -1101,7 +1144,7 @@ void SqliteStore::updateIdentity(const SocialIdentity& identity) {
 
 void SqliteStore::addFriendship(const std::string& a, const std::string& b) {
     return write([&] {
-        Transaction tx(db_);
+        Transaction tx(*this);
         for (const auto& [x, y] : {std::pair(a, b), std::pair(b, a)}) {
             Use s{prepare("INSERT OR IGNORE INTO friendships (a, b) VALUES (?1, ?2)")};
             s->bind(1, x).bind(2, y).run();
@@ -1146,7 +1189,7 @@ void SqliteStore::addPush(const PushMessage& m) {
 
 std::vector<PushMessage> SqliteStore::takePushes(const std::string& targetId, std::size_t max) {
     return write([&]() -> std::vector<PushMessage> {
-        Transaction tx(db_);
+        Transaction tx(*this);
         std::vector<PushMessage> out;
         {
             Use s{prepare(
@@ -1173,7 +1216,7 @@ void SqliteStore::putRecoveryToken(const std::string& digest, const std::string&
 
 std::optional<std::string> SqliteStore::takeRecoveryToken(const std::string& digest, std::int64_t nowMs) {
     return write([&]() -> std::optional<std::string> {
-        Transaction tx(db_);
+        Transaction tx(*this);
         std::optional<std::string> player;
         {
             Use s{prepare("SELECT player_id FROM recovery_tokens WHERE digest = ?1 AND expires_ms > ?2")};

@@ -126,12 +126,7 @@ private:
     using Statements = std::unordered_map<std::string, std::unique_ptr<Statement>, TextHash, std::equal_to<>>;
     static Statement& cached(Statements& statements, sqlite3* db, const char* sql);
 
-    struct PendingWrite {
-        const std::function<void()>* body;
-        std::exception_ptr error;
-        bool done = false;
-        std::condition_variable written;  // waited on and notified under queueMutex_
-    };
+    struct PendingWrite;
     // Runs one write with whatever other writes are waiting, in one durable commit.
     template <typename F>
     auto write(F&& body) -> decltype(body()) {
@@ -166,6 +161,9 @@ private:
     // The writer thread: batch after batch, for as long as writes keep coming.
     void writeBatches();
     void writeBatch(const std::vector<PendingWrite*>& batch);
+    // Runs a cached statement that answers no rows (transaction control).
+    void control(const char* sql);
+    class Transaction;
     void stopWriter();
 
     Statement& prepare(const char* sql);
@@ -180,6 +178,7 @@ private:
     std::condition_variable writesWaiting_;
     std::vector<PendingWrite*> pending_;
     bool stopping_ = false;
+    bool writerWaiting_ = false;
     std::atomic<std::thread::id> batchThread_{};
     std::thread writer_;
     std::vector<std::unique_ptr<Reader>> readers_;
