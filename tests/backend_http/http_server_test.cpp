@@ -10,8 +10,11 @@
 #include <thread>
 #include <vector>
 
+#include <filesystem>
+
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <sqlite3.h>
 
 #include "backend/http/http_server.hpp"
 #include "backend/sqlite_store.hpp"
@@ -172,6 +175,85 @@ TEST_F(HttpServerTest, KeepAliveConnectionServesManyRequests) {
     }
     auto [status, reply] = post("GetUserData", "{}", ticket);
     EXPECT_EQ(reply["data"]["Data"]["n"]["Value"], "19");
+}
+
+int connectTo(std::uint16_t port) {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(port);
+    inet_pton(AF_INET, "127.0.0.1", &addr.sin_addr);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+        close(fd);
+        return -1;
+    }
+    timeval tv{3, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    return fd;
+}
+
+// Whether the server ended the connection: read to the end, false when the wait ran out.
+bool closedByServer(int fd) {
+    char buf[4096];
+    ssize_t n;
+    while ((n = recv(fd, buf, sizeof buf, 0)) > 0) {
+    }
+    return n == 0;
+}
+
+// Stopping closes every connection: an idle one, and those whose calls still wait for a
+// call thread because the one call thread is held by a write the database keeps waiting.
+TEST(HttpServerStop, ClosesIdleConnectionsAndThoseWhoseCallsNeverRan) {
+    const auto dir = std::filesystem::temp_directory_path() / ("fs-http-stop-" + std::to_string(getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string file = (dir / "players.db").string();
+    {
+        backend::SqliteStore store(file);
+        backend::ServiceSettings settings;
+        backend::Service service(store, settings);
+        backend::HttpServerOptions o;
+        o.threads = 1;
+        o.callThreads = 1;
+        backend::HttpServer server(service, o);
+        server.start();
+        httplib::Client c("127.0.0.1", server.port());
+        auto res = c.Post("/Client/SilentlyAuthenticate",
+                          Json{{"deviceId", "stop-1"}, {"titleId", "flipstead"}, {"createAccount", true}}.dump(),
+                          "application/json");
+        ASSERT_TRUE(res && res->status == 200);
+        const std::string ticket = Json::parse(res->body)["data"]["SessionTicket"];
+
+        sqlite3* blocker = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &blocker), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(blocker, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+        std::vector<int> connections;
+        const std::string body = R"({"data":{"k":"v"}})";
+        const std::string request = "POST /Client/UpdateUserData HTTP/1.1\r\nHost: x\r\nX-Session-Ticket: " + ticket +
+                                    "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+        for (int i = 0; i < 3; ++i) {
+            const int fd = connectTo(server.port());
+            ASSERT_GE(fd, 0);
+            ASSERT_EQ(send(fd, request.data(), request.size(), 0), static_cast<ssize_t>(request.size()));
+            connections.push_back(fd);
+        }
+        const int idle = connectTo(server.port());
+        ASSERT_GE(idle, 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));  // all three taken, one running
+
+        std::thread stopper([&] { server.stop(); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        sqlite3_exec(blocker, "ROLLBACK", nullptr, nullptr, nullptr);  // the running call can end
+        sqlite3_close(blocker);
+        stopper.join();
+
+        connections.push_back(idle);
+        for (std::size_t i = 0; i < connections.size(); ++i) {
+            EXPECT_TRUE(closedByServer(connections[i])) << "connection " << i << " was left open";
+            close(connections[i]);
+        }
+    }
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -48,12 +48,14 @@ std::string accessLine(const std::string& peer, std::string_view method, std::st
 
 struct Shared {
     Shared(Service& s, HttpServerOptions o, AccessLog l)
-        : service(s), options(std::move(o)), log(std::move(l)),
-          calls(static_cast<std::size_t>(std::max(1, options.callThreads))) {}
+        : service(s), options(std::move(o)), log(std::move(l)) {
+        calls.emplace(static_cast<std::size_t>(std::max(1, options.callThreads)));
+    }
     Service& service;
     HttpServerOptions options;
     AccessLog log;
-    asio::thread_pool calls;
+    // Gone once the server stops: calls still queued then are dropped with their connections.
+    std::optional<asio::thread_pool> calls;
 };
 
 class Session : public std::enable_shared_from_this<Session> {
@@ -123,7 +125,7 @@ private:
         }
         // A call may wait on storage (a shared commit): it runs on the call threads, so the
         // network threads go on reading and writing other connections meanwhile.
-        asio::post(shared_->calls, [self = shared_from_this(), view = std::move(view), keepAlive, version, bytes,
+        asio::post(*shared_->calls, [self = shared_from_this(), view = std::move(view), keepAlive, version, bytes,
                                     started]() mutable {
             HttpReply reply = routeHttpRequest(self->shared_->service, view);
             asio::post(self->stream_.get_executor(), [self, reply = std::move(reply), keepAlive, version,
@@ -250,8 +252,15 @@ void HttpServer::stop() {
     for (auto& t : impl_->threads)
         if (t.joinable()) t.join();
     impl_->threads.clear();
-    impl_->shared->calls.stop();
-    impl_->shared->calls.join();
+    // Connections are freed while the loops they belong to still exist: first those held by
+    // calls never run, then every one the loops still hold.
+    auto& calls = impl_->shared->calls;
+    calls->stop();
+    calls->join();
+    calls.reset();
+    impl_->acceptor.reset();
+    impl_->guards.clear();
+    impl_->loops.clear();
 }
 
 std::uint16_t HttpServer::port() const { return impl_->port; }
