@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "engine/log.hpp"
-#include "engine/prefs.hpp"
 #include "engine/world.hpp"
 #include "game/common/currency.hpp"
+#include "game/common/signed_in_player.hpp"
 #include "game/flip/house_base_value_holder.hpp"
 #include "game/market/paid_purchase.hpp"
 #include "game/profile/player_data_warehouse.hpp"
@@ -13,20 +13,6 @@
 #include "platform/backend/utc_text.hpp"
 
 namespace game {
-namespace {
-
-struct Stored {
-    std::vector<PurchaseOutbox::Pending> purchases;
-    static void describe(eng::Describe<Stored>& d) { d.field("purchases", &Stored::purchases); }
-};
-
-std::string signedInPlayer() {
-    const eng::World* world = eng::World::currentOrNull();
-    const auto* client = world ? world->service<plat::BackendClient>() : nullptr;
-    return client && client->isSignedIn() ? client->playerId() : std::string();
-}
-
-}  // namespace
 
 PurchaseOutbox& PurchaseOutbox::Get(eng::World& world) {
     if (PurchaseOutbox* live = Instance()) return *live;
@@ -49,35 +35,15 @@ void PurchaseOutbox::Start() {
     // What an earlier run left unspent is not in the balance the load read.
     if (auto* wallet = PlayerDataWarehouse::Instance())
         for (const Pending& p : pending_)
-            if (p.price > 0 && p.player == signedInPlayer())
+            if (p.price > 0 && p.player == signedInPlayerId())
                 wallet->ChangeVirtualCurrency(CurrencyType::cash, wallet->cash - p.price);
     Send();
     every(kRetrySeconds, kRetrySeconds, [this] { Send(); }, "SendPurchases");
 }
 
-void PurchaseOutbox::load() {
-    const std::string text = eng::Prefs::GetString(kPrefsKey);
-    if (text.empty()) return;
-    Stored stored;
-    std::string error;
-    if (!eng::fromRecordText(text, stored, &error)) {
-        // Left as it is: a later version may read it, and nothing here overwrites it unasked.
-        eng::Log::error("The unsent purchases could not be read: " + error);
-        return;
-    }
-    pending_ = std::move(stored.purchases);
-}
+void PurchaseOutbox::load() { pending_ = Stored::load(kPrefsKey, "unsent purchases"); }
 
-void PurchaseOutbox::store() const {
-    if (pending_.empty()) {
-        eng::Prefs::DeleteKey(kPrefsKey);
-    } else {
-        Stored stored{pending_};
-        eng::Prefs::SetString(kPrefsKey, eng::toRecordText(stored));
-    }
-    // Written now, not at the end of the frame: a kill in between must not lose it.
-    eng::Prefs::Save();
-}
+void PurchaseOutbox::store() const { Stored::store(kPrefsKey, pending_); }
 
 PurchaseOutbox::Pending* PurchaseOutbox::find(const std::string& key) {
     auto it = std::find_if(pending_.begin(), pending_.end(), [&](const Pending& p) { return p.key == key; });
@@ -93,7 +59,7 @@ const HouseBaseValueHolder* PurchaseOutbox::liveRecord(const std::string& key) c
 void PurchaseOutbox::Keep(const HouseBaseValueHolder& record, int32_t price, bool dropNote,
                           std::function<void(const plat::BackendError&)> onFirstRefusal) {
     Pending p;
-    p.player = signedInPlayer();
+    p.player = signedInPlayerId();
     p.key = record.StorageKey();
     p.record = record.ToStoredText();
     p.keptAt = plat::formatUtcMs(plat::systemNowMs());
@@ -108,7 +74,7 @@ void PurchaseOutbox::Keep(const HouseBaseValueHolder& record, int32_t price, boo
 }
 
 std::vector<PurchaseOutbox::Pending> PurchaseOutbox::Unsaved(const eng::Json* data) {
-    const std::string player = signedInPlayer();
+    const std::string player = signedInPlayerId();
     std::vector<Pending> out;
     for (const Pending& p : pending_) {
         // Made or restored in this run already.
@@ -121,7 +87,7 @@ std::vector<PurchaseOutbox::Pending> PurchaseOutbox::Unsaved(const eng::Json* da
 }
 
 void PurchaseOutbox::Send() {
-    const std::string player = signedInPlayer();
+    const std::string player = signedInPlayerId();
     if (player.empty() || !PlayfabManager::Instance()) return;
     // Copies: a callback may answer inside a call and change the list.
     const std::vector<Pending> now = pending_;

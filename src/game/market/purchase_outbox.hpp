@@ -13,6 +13,7 @@
 
 #include "engine/component.hpp"
 #include "engine/describe.hpp"
+#include "game/common/kept_list.hpp"
 #include "game/common/single_instance.hpp"
 #include "platform/backend/backend_client.hpp"
 
@@ -70,6 +71,7 @@ public:
     static void describe(eng::Describe<PurchaseOutbox>& d);
 
 private:
+    using Stored = KeptList<Pending, "purchases">;
     void sendCash(const Pending& p);
     void sendRecord(Pending& p);
     Pending* find(const std::string& key);

@@ -3,28 +3,14 @@
 #include <algorithm>
 
 #include "engine/log.hpp"
-#include "engine/prefs.hpp"
 #include "engine/world.hpp"
 #include "game/common/currency.hpp"
+#include "game/common/signed_in_player.hpp"
 #include "game/market/purchase_outbox.hpp"
 #include "game/profile/playfab_manager.hpp"
 #include "game/profile/player_data_warehouse.hpp"
 
 namespace game {
-namespace {
-
-struct Stored {
-    std::vector<PurchaseCredits::Pending> credits;
-    static void describe(eng::Describe<Stored>& d) { d.field("credits", &Stored::credits); }
-};
-
-std::string signedInPlayer() {
-    const eng::World* world = eng::World::currentOrNull();
-    const auto* client = world ? world->service<plat::BackendClient>() : nullptr;
-    return client && client->isSignedIn() ? client->playerId() : std::string();
-}
-
-}  // namespace
 
 PurchaseCredits& PurchaseCredits::Get(eng::World& world) {
     if (PurchaseCredits* live = Instance()) return *live;
@@ -41,29 +27,9 @@ void PurchaseCredits::Start() {
     every(kRetrySeconds, kRetrySeconds, [this] { Send(); }, "SendPurchaseCredits");
 }
 
-void PurchaseCredits::load() {
-    const std::string text = eng::Prefs::GetString(kPrefsKey);
-    if (text.empty()) return;
-    Stored stored;
-    std::string error;
-    if (!eng::fromRecordText(text, stored, &error)) {
-        // Left as it is: each entry is a paid purchase, not to be overwritten unread.
-        eng::Log::error("The purchases still to credit could not be read: " + error);
-        return;
-    }
-    pending_ = std::move(stored.credits);
-}
+void PurchaseCredits::load() { pending_ = Stored::load(kPrefsKey, "purchases still to credit"); }
 
-void PurchaseCredits::store() const {
-    if (pending_.empty()) {
-        eng::Prefs::DeleteKey(kPrefsKey);
-    } else {
-        Stored stored{pending_};
-        eng::Prefs::SetString(kPrefsKey, eng::toRecordText(stored));
-    }
-    // Written now: a kill before the frame ends must not lose a paid purchase.
-    eng::Prefs::Save();
-}
+void PurchaseCredits::store() const { Stored::store(kPrefsKey, pending_); }
 
 void PurchaseCredits::Keep(const Pending& credit) {
     const bool known = std::any_of(pending_.begin(), pending_.end(), [&](const Pending& p) {
@@ -86,7 +52,7 @@ void PurchaseCredits::Credit(const std::string& receipt, const std::string& curr
 }
 
 void PurchaseCredits::Send() {
-    const std::string player = signedInPlayer();
+    const std::string player = signedInPlayerId();
     if (player.empty() || !PlayfabManager::Instance()) return;
     const std::vector<Pending> now = pending_;
     for (const Pending& p : now) {

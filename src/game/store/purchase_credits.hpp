@@ -12,6 +12,7 @@
 
 #include "engine/component.hpp"
 #include "engine/describe.hpp"
+#include "game/common/kept_list.hpp"
 #include "game/common/single_instance.hpp"
 #include "platform/backend/backend_client.hpp"
 
@@ -57,6 +58,7 @@ public:
     static void describe(eng::Describe<PurchaseCredits>& d);
 
 private:
+    using Stored = KeptList<Pending, "credits">;
     void send(const Pending& p, OnCredited onCredited, OnFailed onFailed);
     void drop(const std::string& receipt, const std::string& currency);
     void load();
