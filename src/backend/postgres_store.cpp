@@ -379,6 +379,23 @@ Conflict conflictFrom(const pqxx::unique_violation& e) {
 
 }  // namespace
 
+namespace {
+
+// The transaction of an atomically() call running on this thread, and the pool it belongs to.
+struct OuterTransaction {
+    const void* pool = nullptr;
+    pqxx::transaction_base* tx = nullptr;
+};
+thread_local OuterTransaction t_outer;
+
+// A transaction of the store's own commits when its work is done; one inside atomically()
+// commits with the outer transaction instead.
+void commitOwn(pqxx::transaction_base& tx) {
+    if (t_outer.tx != &tx) tx.commit();
+}
+
+}  // namespace
+
 // Open connections, each with every statement prepared, handed to one call at a time.
 class PostgresStore::Pool {
 public:
@@ -390,6 +407,9 @@ public:
     // commit. A lost single statement may have been applied, so it is not sent again.
     template <class Tx, class F>
     auto run(F&& f) {
+        // Inside atomically(): the outer transaction takes the statements, and its own run
+        // retries or refuses the whole change.
+        if (t_outer.pool == this) return f(*t_outer.tx);
         for (int attempt = 1;; ++attempt) {
             Lease lease(*this);
             try {
@@ -489,7 +509,7 @@ private:
 
 PostgresStore::PostgresStore(const std::string& connection, std::size_t maxConnections)
     : pool_(std::make_unique<Pool>(connection, maxConnections)) {
-    pool_->transaction([](pqxx::work& tx) {
+    pool_->transaction([](pqxx::transaction_base& tx) {
         // Servers starting together on a new database take turns here.
         tx.exec("SELECT pg_advisory_xact_lock(hashtext('flipstead schema'))");
         tx.exec("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
@@ -505,7 +525,7 @@ PostgresStore::PostgresStore(const std::string& connection, std::size_t maxConne
             tx.exec("INSERT INTO schema_version (version) VALUES (" + std::to_string(kSchemaVersion) + ")");
         else
             tx.exec("UPDATE schema_version SET version = " + std::to_string(kSchemaVersion));
-        tx.commit();
+        commitOwn(tx);
     });
 }
 
@@ -514,7 +534,7 @@ PostgresStore::~PostgresStore() = default;
 // ---- accounts
 
 Conflict PostgresStore::createPlayer(const NewPlayer& p) {
-    return pool_->transaction([&](pqxx::work& tx) {
+    return pool_->transaction([&](pqxx::transaction_base& tx) {
         const std::optional<std::string> emailFold = p.email ? std::optional(foldCase(*p.email)) : std::nullopt;
         const std::optional<std::string> nameFold =
             p.displayName ? std::optional(foldCase(*p.displayName)) : std::nullopt;
@@ -527,13 +547,13 @@ Conflict PostgresStore::createPlayer(const NewPlayer& p) {
         }
         for (const auto& [code, balance] : p.balances)
             tx.exec_prepared("currency_insert", p.id, code, static_cast<std::int64_t>(balance));
-        tx.commit();
+        commitOwn(tx);
         return Conflict::None;
     });
 }
 
 std::optional<PlayerRecord> PostgresStore::onePlayer(const char* statement, const std::string& value) {
-    return pool_->single([&](pqxx::nontransaction& tx) -> std::optional<PlayerRecord> {
+    return pool_->single([&](pqxx::transaction_base& tx) -> std::optional<PlayerRecord> {
         const pqxx::result r = tx.exec_prepared(statement, value);
         if (r.empty()) return std::nullopt;
         return readPlayer(r[0]);
@@ -552,7 +572,7 @@ std::optional<PlayerRecord> PostgresStore::playerBySocial(const std::string& soc
 }
 
 std::vector<PlayerRecord> PostgresStore::playersById(const std::vector<std::string>& ids) {
-    return pool_->single([&](pqxx::nontransaction& tx) {
+    return pool_->single([&](pqxx::transaction_base& tx) {
         std::vector<PlayerRecord> out;
         for (const auto& r : tx.exec_prepared("players_by_ids", textArray(ids))) out.push_back(readPlayer(r));
         return out;
@@ -560,7 +580,7 @@ std::vector<PlayerRecord> PostgresStore::playersById(const std::vector<std::stri
 }
 
 std::vector<PlayerRecord> PostgresStore::playersBySocial(const std::vector<std::string>& socialIds) {
-    std::unordered_map<std::string, PlayerRecord> bySocial = pool_->single([&](pqxx::nontransaction& tx) {
+    std::unordered_map<std::string, PlayerRecord> bySocial = pool_->single([&](pqxx::transaction_base& tx) {
         std::unordered_map<std::string, PlayerRecord> found;
         for (const auto& r : tx.exec_prepared("players_by_socials", textArray(socialIds))) {
             PlayerRecord p = readPlayer(r);
@@ -576,7 +596,7 @@ std::vector<PlayerRecord> PostgresStore::playersBySocial(const std::vector<std::
 }
 
 Conflict PostgresStore::setDisplayName(const std::string& playerId, const std::string& name) {
-    return pool_->single([&](pqxx::nontransaction& tx) {
+    return pool_->single([&](pqxx::transaction_base& tx) {
         try {
             tx.exec_prepared("player_set_name", playerId, name, foldCase(name));
         } catch (const pqxx::unique_violation& e) {
@@ -587,20 +607,20 @@ Conflict PostgresStore::setDisplayName(const std::string& playerId, const std::s
 }
 
 void PostgresStore::setAvatarUrl(const std::string& playerId, const std::string& url) {
-    pool_->single([&](pqxx::nontransaction& tx) { tx.exec_prepared("player_set_avatar", playerId, url); });
+    pool_->single([&](pqxx::transaction_base& tx) { tx.exec_prepared("player_set_avatar", playerId, url); });
 }
 
 void PostgresStore::setPasswordHash(const std::string& playerId, const std::string& hash) {
-    pool_->transaction([&](pqxx::work& tx) {
+    pool_->transaction([&](pqxx::transaction_base& tx) {
         tx.exec_prepared("player_set_password", playerId, hash);
         tx.exec_prepared("sessions_drop_player", playerId);
-        tx.commit();
+        commitOwn(tx);
     });
 }
 
 Conflict PostgresStore::addEmailSignIn(const std::string& playerId, const std::string& email,
                                        const std::string& passwordHash, const std::string& displayName) {
-    return pool_->single([&](pqxx::nontransaction& tx) {
+    return pool_->single([&](pqxx::transaction_base& tx) {
         try {
             const pqxx::result r = tx.exec_prepared("player_add_email", playerId, email, foldCase(email), passwordHash,
                                                     displayName, foldCase(displayName));
@@ -612,12 +632,12 @@ Conflict PostgresStore::addEmailSignIn(const std::string& playerId, const std::s
 }
 
 void PostgresStore::setCountryCode(const std::string& playerId, const std::string& code) {
-    pool_->single([&](pqxx::nontransaction& tx) { tx.exec_prepared("player_set_country", playerId, code); });
+    pool_->single([&](pqxx::transaction_base& tx) { tx.exec_prepared("player_set_country", playerId, code); });
 }
 
 Conflict PostgresStore::linkSocial(const std::string& playerId, const std::string& socialId, bool force) {
     for (int attempt = 1;; ++attempt) {
-        const std::optional<Conflict> outcome = pool_->transaction([&](pqxx::work& tx) -> std::optional<Conflict> {
+        const std::optional<Conflict> outcome = pool_->transaction([&](pqxx::transaction_base& tx) -> std::optional<Conflict> {
             const pqxx::result holder = tx.exec_prepared("social_holder", socialId);
             if (!holder.empty() && text(holder[0][0]) != playerId) {
                 if (!force) return Conflict::Social;
@@ -630,7 +650,7 @@ Conflict PostgresStore::linkSocial(const std::string& playerId, const std::strin
                 if (attempt < 3) return std::nullopt;
                 throw;
             }
-            tx.commit();
+            commitOwn(tx);
             return Conflict::None;
         });
         if (outcome) return *outcome;
@@ -640,11 +660,11 @@ Conflict PostgresStore::linkSocial(const std::string& playerId, const std::strin
 // ---- sessions
 
 void PostgresStore::putSession(const std::string& digest, const std::string& playerId, std::int64_t expiresMs) {
-    pool_->single([&](pqxx::nontransaction& tx) { tx.exec_prepared("session_put", digest, playerId, expiresMs); });
+    pool_->single([&](pqxx::transaction_base& tx) { tx.exec_prepared("session_put", digest, playerId, expiresMs); });
 }
 
 std::optional<std::string> PostgresStore::sessionPlayer(const std::string& digest, std::int64_t nowMs) {
-    return pool_->single([&](pqxx::nontransaction& tx) -> std::optional<std::string> {
+    return pool_->single([&](pqxx::transaction_base& tx) -> std::optional<std::string> {
         const pqxx::result r = tx.exec_prepared("session_player", digest, nowMs);
         if (r.empty()) return std::nullopt;
         return text(r[0][0]);
@@ -652,22 +672,22 @@ std::optional<std::string> PostgresStore::sessionPlayer(const std::string& diges
 }
 
 void PostgresStore::dropExpiredSessions(std::int64_t nowMs) {
-    pool_->single([&](pqxx::nontransaction& tx) { tx.exec_prepared("sessions_drop_expired", nowMs); });
+    pool_->single([&](pqxx::transaction_base& tx) { tx.exec_prepared("sessions_drop_expired", nowMs); });
 }
 
 // ---- failed sign-ins
 
 void PostgresStore::addSignInFailure(const std::string& scope, std::int64_t nowMs, std::int64_t forgetUntilMs) {
-    pool_->transaction([&](pqxx::work& tx) {
+    pool_->transaction([&](pqxx::transaction_base& tx) {
         // Of every scope, so addresses that tried once long ago do not pile up.
         tx.exec_prepared("failures_forget", forgetUntilMs);
         tx.exec_prepared("failure_add", scope, nowMs);
-        tx.commit();
+        commitOwn(tx);
     });
 }
 
 std::vector<std::int64_t> PostgresStore::signInFailuresAfter(const std::string& scope, std::int64_t afterMs) {
-    return pool_->single([&](pqxx::nontransaction& tx) {
+    return pool_->single([&](pqxx::transaction_base& tx) {
         std::vector<std::int64_t> times;
         for (const auto& r : tx.exec_prepared("failures_after", scope, afterMs)) times.push_back(r[0].as<std::int64_t>());
         return times;
@@ -675,7 +695,7 @@ std::vector<std::int64_t> PostgresStore::signInFailuresAfter(const std::string& 
 }
 
 void PostgresStore::clearSignInFailures(const std::string& scope) {
-    pool_->single([&](pqxx::nontransaction& tx) { tx.exec_prepared("failures_clear", scope); });
+    pool_->single([&](pqxx::transaction_base& tx) { tx.exec_prepared("failures_clear", scope); });
 }
 
 // ---- player data
@@ -694,7 +714,7 @@ DataEntry dataEntry(const pqxx::row& r, int first) {
 
 std::vector<DataEntry> PostgresStore::readData(const std::string& playerId,
                                                const std::optional<std::vector<std::string>>& keys) {
-    return pool_->single([&](pqxx::nontransaction& tx) {
+    return pool_->single([&](pqxx::transaction_base& tx) {
         const pqxx::result result =
             keys ? tx.exec_prepared("data_keys", playerId, textArray(*keys)) : tx.exec_prepared("data_all", playerId);
         std::vector<DataEntry> out;
@@ -706,7 +726,7 @@ std::vector<DataEntry> PostgresStore::readData(const std::string& playerId,
 
 std::optional<SessionData> PostgresStore::sessionData(const std::string& digest, std::int64_t nowMs,
                                                       const std::optional<std::vector<std::string>>& keys) {
-    return pool_->single([&](pqxx::nontransaction& tx) -> std::optional<SessionData> {
+    return pool_->single([&](pqxx::transaction_base& tx) -> std::optional<SessionData> {
         const pqxx::result result = keys ? tx.exec_prepared("session_data_keys", digest, nowMs, textArray(*keys))
                                          : tx.exec_prepared("session_data_all", digest, nowMs);
         if (result.empty()) return std::nullopt;
@@ -720,7 +740,7 @@ std::optional<SessionData> PostgresStore::sessionData(const std::string& digest,
 }
 
 DataUpdateResult PostgresStore::updateData(const std::string& playerId, const DataUpdate& update) {
-    return pool_->transaction([&](pqxx::work& tx) {
+    return pool_->transaction([&](pqxx::transaction_base& tx) {
         for (const auto& key : update.remove) tx.exec_prepared("data_remove", playerId, key);
         const bool isPublic = update.permission == Permission::Public;
         for (const auto& [key, value] : update.set)
@@ -729,7 +749,7 @@ DataUpdateResult PostgresStore::updateData(const std::string& playerId, const Da
         // No row: the player has never stored anything.
         if (!size.empty() && static_cast<std::size_t>(size[0][0].as<std::int64_t>()) > update.maxTotalBytes)
             return DataUpdateResult::TooLarge;
-        tx.commit();
+        commitOwn(tx);
         return DataUpdateResult::Ok;
     });
 }
@@ -737,7 +757,7 @@ DataUpdateResult PostgresStore::updateData(const std::string& playerId, const Da
 // ---- currencies
 
 std::map<std::string, std::int64_t> PostgresStore::balances(const std::string& playerId) {
-    return pool_->single([&](pqxx::nontransaction& tx) {
+    return pool_->single([&](pqxx::transaction_base& tx) {
         std::map<std::string, std::int64_t> out;
         for (const auto& r : tx.exec_prepared("balances", playerId)) out[text(r[0])] = r[1].as<std::int64_t>();
         return out;
@@ -747,12 +767,12 @@ std::map<std::string, std::int64_t> PostgresStore::balances(const std::string& p
 std::optional<std::int64_t> PostgresStore::changeBalance(const std::string& playerId, const std::string& code,
                                                          std::int64_t delta, std::int64_t minimum,
                                                          std::int64_t maximum) {
-    return pool_->transaction([&](pqxx::work& tx) -> std::optional<std::int64_t> {
+    return pool_->transaction([&](pqxx::transaction_base& tx) -> std::optional<std::int64_t> {
         tx.exec_prepared("balance_open", playerId, code);
         const pqxx::result r = tx.exec_prepared("balance_change", playerId, code, delta, minimum, maximum);
         if (r.empty()) return std::nullopt;
         const std::int64_t balance = r[0][0].as<std::int64_t>();
-        tx.commit();
+        commitOwn(tx);
         return balance;
     });
 }
@@ -760,7 +780,7 @@ std::optional<std::int64_t> PostgresStore::changeBalance(const std::string& play
 std::optional<std::pair<std::int64_t, std::int64_t>> PostgresStore::exchangeBalances(
     const std::string& playerId, const std::string& fromCode, std::int64_t fromAmount, const std::string& toCode,
     std::int64_t toAmount, std::int64_t minimum, std::int64_t maximum) {
-    return pool_->transaction([&](pqxx::work& tx) -> std::optional<std::pair<std::int64_t, std::int64_t>> {
+    return pool_->transaction([&](pqxx::transaction_base& tx) -> std::optional<std::pair<std::int64_t, std::int64_t>> {
         std::int64_t after[2] = {0, 0};
         const std::pair<const std::string*, std::int64_t> changes[2] = {{&fromCode, -fromAmount}, {&toCode, toAmount}};
         for (int i = 0; i < 2; ++i) {
@@ -770,7 +790,7 @@ std::optional<std::pair<std::int64_t, std::int64_t>> PostgresStore::exchangeBala
             if (r.empty()) return std::nullopt;  // not committed: the first change goes too
             after[i] = r[0][0].as<std::int64_t>();
         }
-        tx.commit();
+        commitOwn(tx);
         return std::pair{after[0], after[1]};
     });
 }
@@ -778,7 +798,7 @@ std::optional<std::pair<std::int64_t, std::int64_t>> PostgresStore::exchangeBala
 ReceiptCredit PostgresStore::creditReceipt(const std::string& playerId, const std::string& receiptId,
                                           const std::string& code, std::int64_t amount, std::int64_t maximum,
                                           std::int64_t nowMs) {
-    return pool_->transaction([&](pqxx::work& tx) -> ReceiptCredit {
+    return pool_->transaction([&](pqxx::transaction_base& tx) -> ReceiptCredit {
         // A concurrent credit of the same receipt waits here for the first one's commit.
         if (tx.exec_prepared("receipt_credited", receiptId, code, playerId, amount, nowMs).empty())
             return {ReceiptCredit::Result::AlreadyCredited, 0};
@@ -786,7 +806,7 @@ ReceiptCredit PostgresStore::creditReceipt(const std::string& playerId, const st
         const pqxx::result r = tx.exec_prepared("balance_change", playerId, code, amount, INT32_MIN, maximum);
         if (r.empty()) return {ReceiptCredit::Result::OutOfRange, 0};
         const std::int64_t balance = r[0][0].as<std::int64_t>();
-        tx.commit();
+        commitOwn(tx);
         return {ReceiptCredit::Result::Credited, balance};
     });
 }
@@ -797,7 +817,7 @@ std::optional<std::int32_t> PostgresStore::updateStatistic(const std::string& pl
                                                            std::int32_t value, Aggregation aggregation,
                                                            std::int64_t nowMs) {
     const char* statement = aggregation == Aggregation::Sum ? "stat_sum" : "stat_last";
-    return pool_->single([&](pqxx::nontransaction& tx) -> std::optional<std::int32_t> {
+    return pool_->single([&](pqxx::transaction_base& tx) -> std::optional<std::int32_t> {
         const pqxx::result r =
             tx.exec_prepared(statement, playerId, name, static_cast<std::int64_t>(value), nowMs);
         if (r.empty()) return std::nullopt;  // the sum would leave the range; the row is unchanged
@@ -806,7 +826,7 @@ std::optional<std::int32_t> PostgresStore::updateStatistic(const std::string& pl
 }
 
 std::vector<std::pair<std::string, std::int32_t>> PostgresStore::statisticsOf(const std::string& playerId) {
-    return pool_->single([&](pqxx::nontransaction& tx) {
+    return pool_->single([&](pqxx::transaction_base& tx) {
         std::vector<std::pair<std::string, std::int32_t>> out;
         for (const auto& r : tx.exec_prepared("stats_of", playerId))
             out.emplace_back(text(r[0]), static_cast<std::int32_t>(r[1].as<std::int64_t>()));
@@ -816,7 +836,7 @@ std::vector<std::pair<std::string, std::int32_t>> PostgresStore::statisticsOf(co
 
 std::map<std::string, std::vector<std::pair<std::string, std::int32_t>>> PostgresStore::statisticsOfPlayers(
     const std::vector<std::string>& playerIds) {
-    return pool_->single([&](pqxx::nontransaction& tx) {
+    return pool_->single([&](pqxx::transaction_base& tx) {
         std::map<std::string, std::vector<std::pair<std::string, std::int32_t>>> out;
         for (const auto& r : tx.exec_prepared("stats_of_players", textArray(playerIds)))
             out[text(r[0])].emplace_back(text(r[1]), static_cast<std::int32_t>(r[2].as<std::int64_t>()));
@@ -825,7 +845,7 @@ std::map<std::string, std::vector<std::pair<std::string, std::int32_t>>> Postgre
 }
 
 BoardChanges PostgresStore::leaderboardChanges(const std::string& name, std::int64_t mark) {
-    return pool_->single([&](pqxx::nontransaction& tx) {
+    return pool_->single([&](pqxx::transaction_base& tx) {
         const pqxx::result r = tx.exec_prepared("board_changes", name, mark);
         BoardChanges out;
         out.rows.reserve(r.size());
@@ -840,7 +860,7 @@ BoardChanges PostgresStore::leaderboardChanges(const std::string& name, std::int
 }
 
 std::vector<std::string> PostgresStore::statisticNames() {
-    return pool_->single([&](pqxx::nontransaction& tx) {
+    return pool_->single([&](pqxx::transaction_base& tx) {
         std::vector<std::string> names;
         for (const auto& row : tx.exec_prepared("board_names")) names.push_back(text(row[0]));
         return names;
@@ -849,13 +869,13 @@ std::vector<std::string> PostgresStore::statisticNames() {
 
 std::vector<StatRow> PostgresStore::statisticAmong(const std::string& name, const std::vector<std::string>& playerIds) {
     return pool_->single(
-        [&](pqxx::nontransaction& tx) { return statRows(tx.exec_prepared("board_among", name, textArray(playerIds))); });
+        [&](pqxx::transaction_base& tx) { return statRows(tx.exec_prepared("board_among", name, textArray(playerIds))); });
 }
 
 // ---- social directory
 
 void PostgresStore::createIdentity(const SocialIdentity& identity) {
-    pool_->single([&](pqxx::nontransaction& tx) {
+    pool_->single([&](pqxx::transaction_base& tx) {
         const std::optional<std::string> key =
             identity.keyDigest.empty() ? std::nullopt : std::optional(identity.keyDigest);
         try {
@@ -868,7 +888,7 @@ void PostgresStore::createIdentity(const SocialIdentity& identity) {
 }
 
 std::optional<SocialIdentity> PostgresStore::identityById(const std::string& id) {
-    return pool_->single([&](pqxx::nontransaction& tx) -> std::optional<SocialIdentity> {
+    return pool_->single([&](pqxx::transaction_base& tx) -> std::optional<SocialIdentity> {
         const pqxx::result r = tx.exec_prepared("identity_by_id", id);
         if (r.empty()) return std::nullopt;
         return readIdentity(r[0]);
@@ -876,7 +896,7 @@ std::optional<SocialIdentity> PostgresStore::identityById(const std::string& id)
 }
 
 std::optional<SocialIdentity> PostgresStore::identityByKey(const std::string& keyDigest) {
-    return pool_->single([&](pqxx::nontransaction& tx) -> std::optional<SocialIdentity> {
+    return pool_->single([&](pqxx::transaction_base& tx) -> std::optional<SocialIdentity> {
         const pqxx::result r = tx.exec_prepared("identity_by_key", keyDigest);
         if (r.empty()) return std::nullopt;
         return readIdentity(r[0]);
@@ -884,18 +904,18 @@ std::optional<SocialIdentity> PostgresStore::identityByKey(const std::string& ke
 }
 
 void PostgresStore::updateIdentity(const SocialIdentity& identity) {
-    pool_->single([&](pqxx::nontransaction& tx) {
+    pool_->single([&](pqxx::transaction_base& tx) {
         tx.exec_prepared("identity_update", identity.id, identity.firstName, identity.lastName, identity.email,
                          identity.pictureUrl);
     });
 }
 
 void PostgresStore::addFriendship(const std::string& a, const std::string& b) {
-    pool_->single([&](pqxx::nontransaction& tx) { tx.exec_prepared("friend_add", a, b); });
+    pool_->single([&](pqxx::transaction_base& tx) { tx.exec_prepared("friend_add", a, b); });
 }
 
 std::vector<std::string> PostgresStore::friendsOf(const std::string& identityId) {
-    return pool_->single([&](pqxx::nontransaction& tx) {
+    return pool_->single([&](pqxx::transaction_base& tx) {
         std::vector<std::string> out;
         for (const auto& r : tx.exec_prepared("friends_of", identityId)) out.push_back(text(r[0]));
         return out;
@@ -903,11 +923,11 @@ std::vector<std::string> PostgresStore::friendsOf(const std::string& identityId)
 }
 
 void PostgresStore::putSocialToken(const std::string& digest, const std::string& identityId, std::int64_t expiresMs) {
-    pool_->single([&](pqxx::nontransaction& tx) { tx.exec_prepared("token_put", digest, identityId, expiresMs); });
+    pool_->single([&](pqxx::transaction_base& tx) { tx.exec_prepared("token_put", digest, identityId, expiresMs); });
 }
 
 std::optional<std::string> PostgresStore::socialTokenIdentity(const std::string& digest, std::int64_t nowMs) {
-    return pool_->single([&](pqxx::nontransaction& tx) -> std::optional<std::string> {
+    return pool_->single([&](pqxx::transaction_base& tx) -> std::optional<std::string> {
         const pqxx::result r = tx.exec_prepared("token_identity", digest, nowMs);
         if (r.empty()) return std::nullopt;
         return text(r[0][0]);
@@ -917,13 +937,13 @@ std::optional<std::string> PostgresStore::socialTokenIdentity(const std::string&
 // ---- push, recovery, title data
 
 void PostgresStore::addPush(const PushMessage& m) {
-    pool_->single([&](pqxx::nontransaction& tx) {
+    pool_->single([&](pqxx::transaction_base& tx) {
         tx.exec_prepared("push_add", m.senderId, m.targetId, m.subject, m.message, m.createdMs);
     });
 }
 
 std::vector<PushMessage> PostgresStore::takePushes(const std::string& targetId, std::size_t max) {
-    auto out = pool_->single([&](pqxx::nontransaction& tx) {
+    auto out = pool_->single([&](pqxx::transaction_base& tx) {
         std::vector<PushMessage> taken;
         for (const auto& r : tx.exec_prepared("push_take", targetId, static_cast<std::int64_t>(max)))
             taken.push_back({r[0].as<std::int64_t>(), text(r[1]), text(r[2]), text(r[3]), text(r[4]),
@@ -936,14 +956,14 @@ std::vector<PushMessage> PostgresStore::takePushes(const std::string& targetId, 
 }
 
 void PostgresStore::putRecoveryToken(const std::string& digest, const std::string& playerId, std::int64_t expiresMs) {
-    pool_->single([&](pqxx::nontransaction& tx) { tx.exec_prepared("recovery_put", digest, playerId, expiresMs); });
+    pool_->single([&](pqxx::transaction_base& tx) { tx.exec_prepared("recovery_put", digest, playerId, expiresMs); });
 }
 
 std::optional<std::string> PostgresStore::takeRecoveryToken(const std::string& digest, std::int64_t nowMs) {
-    return pool_->transaction([&](pqxx::work& tx) -> std::optional<std::string> {
+    return pool_->transaction([&](pqxx::transaction_base& tx) -> std::optional<std::string> {
         const pqxx::result r = tx.exec_prepared("recovery_take", digest);
         tx.exec_prepared("recovery_expire", nowMs);
-        tx.commit();
+        commitOwn(tx);
         if (r.empty() || r[0][1].as<std::int64_t>() <= nowMs) return std::nullopt;
         return text(r[0][0]);
     });
@@ -951,24 +971,39 @@ std::optional<std::string> PostgresStore::takeRecoveryToken(const std::string& d
 
 std::optional<std::string> PostgresStore::keptReply(const std::string& playerId, const std::string& requestKey,
                                                     std::int64_t nowMs) {
-    return pool_->single([&](pqxx::nontransaction& tx) -> std::optional<std::string> {
+    return pool_->single([&](pqxx::transaction_base& tx) -> std::optional<std::string> {
         const pqxx::result r = tx.exec_prepared("reply_get", playerId, requestKey, nowMs);
         if (r.empty()) return std::nullopt;
         return text(r[0][0]);
     });
 }
 
-void PostgresStore::keepReply(const std::string& playerId, const std::string& requestKey, const std::string& reply,
+bool PostgresStore::keepReply(const std::string& playerId, const std::string& requestKey, const std::string& reply,
                               std::int64_t nowMs, std::int64_t expiresMs) {
-    pool_->transaction([&](pqxx::work& tx) {
+    return pool_->transaction([&](pqxx::transaction_base& tx) {
         tx.exec_prepared("replies_expire", playerId, nowMs);
-        tx.exec_prepared("reply_keep", playerId, requestKey, reply, expiresMs);
+        // A concurrent call of the same key waits here for the first one's commit, then keeps nothing.
+        const bool kept = tx.exec_prepared("reply_keep", playerId, requestKey, reply, expiresMs).affected_rows() > 0;
+        commitOwn(tx);
+        return kept;
+    });
+}
+
+void PostgresStore::atomically(const std::function<void()>& change) {
+    if (t_outer.pool == pool_.get()) return change();
+    pool_->transaction([&](pqxx::transaction_base& tx) {
+        struct Scope {
+            explicit Scope(const void* pool, pqxx::transaction_base& tx) : saved(t_outer) { t_outer = {pool, &tx}; }
+            ~Scope() { t_outer = saved; }
+            OuterTransaction saved;
+        } scope(pool_.get(), tx);
+        change();
         tx.commit();
     });
 }
 
 std::optional<std::string> PostgresStore::titleData(const std::string& key) {
-    return pool_->single([&](pqxx::nontransaction& tx) -> std::optional<std::string> {
+    return pool_->single([&](pqxx::transaction_base& tx) -> std::optional<std::string> {
         const pqxx::result r = tx.exec_prepared("title_get", key);
         if (r.empty()) return std::nullopt;
         return text(r[0][0]);
@@ -976,7 +1011,7 @@ std::optional<std::string> PostgresStore::titleData(const std::string& key) {
 }
 
 void PostgresStore::setTitleData(const std::string& key, const std::string& value) {
-    pool_->single([&](pqxx::nontransaction& tx) { tx.exec_prepared("title_set", key, value); });
+    pool_->single([&](pqxx::transaction_base& tx) { tx.exec_prepared("title_set", key, value); });
 }
 
 }  // namespace backend

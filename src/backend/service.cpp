@@ -86,19 +86,47 @@ Json Service::call(const std::string& operation, const Json& args, const CallCon
     // The operation is part of the key, so one key reused for another change is not mistaken.
     const std::string key = operation + " " + context.requestKey;
     const std::int64_t now = clock_();
-    if (const auto kept = store_.keptReply(caller.playerId, key, now)) {
+    const std::int64_t expires = now + settings_.keptReplySeconds * 1000;
+    auto keptReply = [&]() -> std::optional<Json> {
         Json reply;
-        if (parseJson(*kept, reply)) return reply;
+        if (const auto kept = store_.keptReply(caller.playerId, key, now); kept && parseJson(*kept, reply)) return reply;
+        return std::nullopt;
+    };
+    auto text = [](const Json& reply) { return reply.dump(-1, ' ', false, Json::error_handler_t::replace); };
+    if (!madeOnceWithItsReply(operation)) {
+        // Made again, these give the same result: the reply is kept after the change.
+        if (auto kept = keptReply()) return std::move(*kept);
+        Json reply = (this->*it->second.handler)(args, caller);
+        try {
+            store_.keepReply(caller.playerId, key, text(reply), now, expires);
+        } catch (const std::exception& e) {
+            // The change is made: failing its reply now would have the client make it again.
+            log(operation + ": the reply could not be kept under its request key: " + e.what());
+        }
+        return reply;
     }
-    Json reply = (this->*it->second.handler)(args, caller);
+    // Made twice, these would count twice: the change and its kept reply are one transaction,
+    // so a crash between them, or the same key arriving at two servers at once, makes it once.
+    struct KeptByAnother {};
+    std::optional<Json> reply;
     try {
-        store_.keepReply(caller.playerId, key, reply.dump(-1, ' ', false, Json::error_handler_t::replace), now,
-                         now + settings_.keptReplySeconds * 1000);
-    } catch (const std::exception& e) {
-        // The change is made: failing its reply now would have the client make it again.
-        log(operation + ": the reply could not be kept under its request key: " + e.what());
+        store_.atomically([&] {
+            if ((reply = keptReply())) return;
+            reply = (this->*it->second.handler)(args, caller);
+            if (!store_.keepReply(caller.playerId, key, text(*reply), now, expires)) throw KeptByAnother{};
+        });
+    } catch (const KeptByAnother&) {
+        // Undone: the call that kept its reply first made the change.
+        reply = keptReply();
+        if (!reply) throw ServiceError(ErrorCode::ServiceUnavailable, "the reply kept under the request key is gone");
     }
-    return reply;
+    return std::move(*reply);
+}
+
+bool Service::madeOnceWithItsReply(const std::string& operation) {
+    static const std::set<std::string> counting{"AddUserCurrency", "SubtractUserCurrency", "ExchangeUserCurrency",
+                                                "UpdatePlayerStatistics"};
+    return counting.count(operation) > 0;
 }
 
 bool Service::changesState(const std::string& operation) {

@@ -98,6 +98,8 @@ private:
     static const std::map<std::string, Entry>& table();
     // Operations of a signed-in player that change something, whose replies are kept by key.
     static bool changesState(const std::string& operation);
+    // Of those, the ones a repeat would count again (currencies, statistics).
+    static bool madeOnceWithItsReply(const std::string& operation);
 
     // The player of the session; throws NotAuthenticated when it is unknown or expired.
     std::string sessionPlayer(const std::string& ticketDigest);

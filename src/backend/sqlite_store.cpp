@@ -1240,9 +1240,9 @@ std::optional<std::string> SqliteStore::keptReply(const std::string& playerId, c
     return s->text(0);
 }
 
-void SqliteStore::keepReply(const std::string& playerId, const std::string& requestKey, const std::string& reply,
+bool SqliteStore::keepReply(const std::string& playerId, const std::string& requestKey, const std::string& reply,
                             std::int64_t nowMs, std::int64_t expiresMs) {
-    write([&] {
+    return write([&] {
         {
             Use s{prepare("DELETE FROM kept_replies WHERE player_id = ?1 AND expires_ms <= ?2")};
             s->bind(1, playerId).bind(2, nowMs).run();
@@ -1250,7 +1250,13 @@ void SqliteStore::keepReply(const std::string& playerId, const std::string& requ
         Use s{prepare("INSERT OR IGNORE INTO kept_replies (player_id, request_key, reply, expires_ms) "
                       "VALUES (?1, ?2, ?3, ?4)")};
         s->bind(1, playerId).bind(2, requestKey).bind(3, reply).bind(4, expiresMs).run();
+        return sqlite3_changes(db_) > 0;
     });
+}
+
+// One write of its own: the store calls inside run on the writer within its savepoint.
+void SqliteStore::atomically(const std::function<void()>& change) {
+    write([&] { change(); });
 }
 
 std::optional<std::string> SqliteStore::titleData(const std::string& key) {

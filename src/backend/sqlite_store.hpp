@@ -109,8 +109,10 @@ public:
 
     std::optional<std::string> keptReply(const std::string& playerId, const std::string& requestKey,
                                          std::int64_t nowMs) override;
-    void keepReply(const std::string& playerId, const std::string& requestKey, const std::string& reply,
+    bool keepReply(const std::string& playerId, const std::string& requestKey, const std::string& reply,
                    std::int64_t nowMs, std::int64_t expiresMs) override;
+
+    void atomically(const std::function<void()>& change) override;
 
     std::optional<std::string> titleData(const std::string& key) override;
     void setTitleData(const std::string& key, const std::string& value) override;

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -208,9 +209,14 @@ public:
     // The reply to a change made under a client's request key, while it is kept.
     virtual std::optional<std::string> keptReply(const std::string& playerId, const std::string& requestKey,
                                                  std::int64_t nowMs) = 0;
-    // Keeps it until `expiresMs` (the first reply of a key holds); drops the player's expired ones.
-    virtual void keepReply(const std::string& playerId, const std::string& requestKey, const std::string& reply,
+    // Keeps it until `expiresMs` and drops the player's expired ones. The first reply of a key
+    // holds: false when one is kept already (a concurrent call of the same key kept it first).
+    virtual bool keepReply(const std::string& playerId, const std::string& requestKey, const std::string& reply,
                            std::int64_t nowMs, std::int64_t expiresMs) = 0;
+
+    // Runs `change` as one transaction: every store call inside it stands or falls with the
+    // others, and all of it is durable once this returns. An exception from `change` undoes it.
+    virtual void atomically(const std::function<void()>& change) = 0;
 
     virtual std::optional<std::string> titleData(const std::string& key) = 0;
     virtual void setTitleData(const std::string& key, const std::string& value) = 0;
