@@ -5,37 +5,11 @@
 #include <iterator>
 #include <memory>
 
-#include "backend/service.hpp"
-#include "backend/sqlite_store.hpp"
 #include "fuzz_support.hpp"
-
-namespace {
-
-struct Rig {
-    std::unique_ptr<backend::SqliteStore> store;
-    std::unique_ptr<backend::Service> service;
-    std::string ticket;
-    int calls = 0;
-
-    Rig() { reset(); }
-    // A fresh database now and then, so a long run does not grow one without end.
-    void reset() {
-        service.reset();
-        store = std::make_unique<backend::SqliteStore>(":memory:");
-        backend::ServiceSettings settings;
-        settings.passwordHashStrength = backend::PasswordHashStrength::Minimum;
-        service = std::make_unique<backend::Service>(*store, settings);
-        const auto signedIn = service->handle(
-            "SilentlyAuthenticate", backend::Json{{"titleId", settings.titleId}, {"deviceId", "fuzz-device"}, {"createAccount", true}}, {});
-        ticket = signedIn.ok ? signedIn.result.value("SessionTicket", "") : "";
-        calls = 0;
-    }
-};
-
-}  // namespace
+#include "service_rig.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static Rig rig;
+    static fuzzing::ServiceRig rig;
     fuzzing::quietLog();
     if (size == 0) return 0;
     if (++rig.calls > 20000) rig.reset();

@@ -10,8 +10,8 @@
 
 #include "backend/http/http_api.hpp"
 #include "backend/http/http_server.hpp"
-#include "backend/sqlite_store.hpp"
 #include "fuzz_support.hpp"
+#include "service_rig.hpp"
 
 namespace {
 
@@ -20,32 +20,10 @@ namespace http = beast::http;
 
 std::string_view sv(beast::string_view s) { return {s.data(), s.size()}; }
 
-struct Rig {
-    std::unique_ptr<backend::SqliteStore> store;
-    std::unique_ptr<backend::Service> service;
-    std::string ticket;
-    int calls = 0;
-
-    Rig() { reset(); }
-    // A fresh database now and then, so a long run does not grow one without end.
-    void reset() {
-        service.reset();
-        store = std::make_unique<backend::SqliteStore>(":memory:");
-        backend::ServiceSettings settings;
-        settings.passwordHashStrength = backend::PasswordHashStrength::Minimum;
-        service = std::make_unique<backend::Service>(*store, settings);
-        const auto signedIn = service->handle(
-            "SilentlyAuthenticate",
-            backend::Json{{"titleId", settings.titleId}, {"deviceId", "fuzz-device"}, {"createAccount", true}}, {});
-        ticket = signedIn.ok ? signedIn.result.value("SessionTicket", "") : "";
-        calls = 0;
-    }
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static Rig rig;
+    static fuzzing::ServiceRig rig;
     static const backend::HttpServerOptions limits;
     fuzzing::quietLog();
     if (++rig.calls > 20000) rig.reset();

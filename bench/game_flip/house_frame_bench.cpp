@@ -1,6 +1,7 @@
 // One frame of the house logic with twenty houses in progress, every timer running.
 #include <benchmark/benchmark.h>
 
+#include "bench_support/gameplay_scene.hpp"
 #include "engine/log.hpp"
 #include "engine/world.hpp"
 #include "game/flip/house_base_value_holder.hpp"
@@ -15,14 +16,7 @@ static void BM_FrameWithTwentyHouses(benchmark::State& state) {
     for (int i = 0; i < 20; ++i) {
         auto* h = world.createObject("House")->AddComponent<game::HouseBaseValueHolder>();
         h->houseID = "hr3c2_" + std::to_string(100000 + i);
-        h->startMainTimer = true;
-        h->mainTimer = 1e9f;
-        for (bool* s : {&h->startPaintTimer, &h->startFlooringTimer, &h->startBathroomTimer, &h->startKitchenTimer,
-                        &h->startRoofTimer, &h->startCurbTimer})
-            *s = true;
-        for (float* t : {&h->paintTimer, &h->flooringTimer, &h->bathroomTimer, &h->kitchenTimer, &h->roofTimer,
-                         &h->curbTimer})
-            *t = 1e9f;
+        benchsupport::runEveryJob(*h);
         panel->activeHouses.push_back(eng::Ref<eng::Object>(&h->object()));
         if (i == 0) h->MakeThisHouseCurrent();
     }

@@ -3,12 +3,10 @@
 // nginx comes from scripts/bench-server; without it that benchmark says so and is skipped.
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <signal.h>
 #include <netinet/tcp.h>
 #include <strings.h>
 #include <sys/epoll.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -27,6 +25,7 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include "child_program.hpp"
 #include "server_support/server_process.hpp"
 
 namespace {
@@ -34,18 +33,6 @@ namespace {
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
 constexpr int kServerThreads = 4;
-
-int freePort() {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    close(fd);
-    return ntohs(a.sin_port);
-}
 
 fs::path nginxBinary() {
     for (const char* p : {"/usr/sbin/nginx", "/usr/bin/nginx"})
@@ -66,38 +53,28 @@ public:
         for (const fs::path& p : {dir.parent_path(), dir, dir / "www"})
             fs::permissions(p, perms::owner_all | perms::group_read | perms::group_exec | perms::others_read | perms::others_exec);
         fs::permissions(dir / "www" / "small.json", perms::owner_read | perms::owner_write | perms::group_read | perms::others_read);
-        port_ = freePort();
+        const int port = benchserver::freePort();
         std::ofstream(dir / "nginx.conf") << "daemon off; worker_processes " << kServerThreads << ";\n"
                                           << "error_log " << (dir / "error.log").string() << ";\n"
                                           << "pid " << (dir / "nginx.pid").string() << ";\n"
                                           << "events { worker_connections 1024; }\n"
                                           << "http { access_log off; keepalive_requests 1000000;\n"
                                           << "  client_body_temp_path " << dir.string() << ";\n"
-                                          << "  server { listen 127.0.0.1:" << port_ << "; root " << (dir / "www").string()
+                                          << "  server { listen 127.0.0.1:" << port << "; root " << (dir / "www").string()
                                           << "; } }\n";
-        pid_ = fork();
-        if (pid_ == 0) {
-            execl(exe.c_str(), exe.c_str(), "-q", "-p", dir.c_str(), "-c", (dir / "nginx.conf").c_str(),
-                  static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        for (int i = 0; i < 100; ++i) {
-            httplib::Client c("127.0.0.1", port_);
-            if (auto r = c.Get("/small.json"); r && r->status == 200) return;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        port_ = 0;
-    }
-    ~Nginx() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
+        program_ = std::make_unique<benchserver::ChildProgram>(
+            exe.string(), std::vector<std::string>{"-q", "-p", dir.string(), "-c", (dir / "nginx.conf").string()});
+        const bool up = benchserver::ChildProgram::waitUntil([port] {
+            httplib::Client c("127.0.0.1", port);
+            auto r = c.Get("/small.json");
+            return r && r->status == 200;
+        });
+        if (up) port_ = port;
     }
     int port() const { return port_; }
 
 private:
-    pid_t pid_ = -1;
+    std::unique_ptr<benchserver::ChildProgram> program_;
     int port_ = 0;
 };
 

@@ -5,10 +5,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <signal.h>
-#include <sys/prctl.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -27,6 +24,7 @@
 #include "backend/postgres_store.hpp"
 #include "backend/service.hpp"
 #include "server_support/postgres_cluster.hpp"
+#include "child_program.hpp"
 #include "server_support/server_process.hpp"
 
 namespace {
@@ -137,55 +135,33 @@ private:
     std::size_t at_ = 0;
 };
 
-int freePort() {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    close(fd);
-    return ntohs(a.sin_port);
-}
 
-// redis-server on a free port of 127.0.0.1, keeping nothing on disk, ended with the program.
+// redis-server on a free port of 127.0.0.1, keeping nothing on disk.
 class Redis {
 public:
     explicit Redis(const fs::path& dir) {
         const char* exe = "/usr/bin/redis-server";
         if (!fs::exists(exe)) return;
         fs::create_directories(dir);
-        const int port = freePort();
-        const pid_t parent = getpid();
-        pid_ = fork();
-        if (pid_ == 0) {
-            prctl(PR_SET_PDEATHSIG, SIGKILL);
-            if (getppid() != parent) _exit(125);
-            const std::string p = std::to_string(port), d = dir.string(), log = (dir / "redis.log").string();
-            execl(exe, exe, "--port", p.c_str(), "--bind", "127.0.0.1", "--save", "", "--appendonly", "no", "--dir",
-                  d.c_str(), "--logfile", log.c_str(), "--daemonize", "no", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        for (int i = 0; i < 250 && !port_; ++i) {
+        const int port = benchserver::freePort();
+        program_ = std::make_unique<benchserver::ChildProgram>(
+            exe, std::vector<std::string>{"--port", std::to_string(port), "--bind", "127.0.0.1", "--save", "",
+                                          "--appendonly", "no", "--dir", dir.string(), "--logfile",
+                                          (dir / "redis.log").string(), "--daemonize", "no"});
+        const bool up = benchserver::ChildProgram::waitUntil([port] {
             try {
                 RedisClient c(port);
-                if (c.command({"PING"}).text == "PONG") port_ = port;
+                return c.command({"PING"}).text == "PONG";
             } catch (const std::exception&) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                return false;
             }
-        }
-    }
-    ~Redis() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
+        });
+        if (up) port_ = port;
     }
     int port() const { return port_; }
 
 private:
-    pid_t pid_ = -1;
+    std::unique_ptr<benchserver::ChildProgram> program_;
     int port_ = 0;
 };
 
