@@ -121,6 +121,12 @@ inline const std::string kPanel = kCanvas + "/HouseScreen";
 inline const std::string kWallet = "/PlayerDataWarehouse";
 inline const std::string kRentals = "/PlayerRentHouseLogic";
 inline const std::string kOffer = kCanvas + "/PromoOffer";
+inline const std::string kWorkshop = kCanvas + "/Workshop";
+inline const std::string kTiers = kCanvas + "/FixUpgradePopup/Window/Tiers/";
+// Workshop rows and record fields in spec order (a buyer's request names its spec's number).
+inline const char* const kSpecRows[] = {"Paint", "Flooring", "Bathroom", "Kitchen", "Roof", "Curb"};
+inline const char* const kSpecTimers[] = {"paintTimer",   "flooringTimer", "bathroomTimer",
+                                          "kitchenTimer", "roofTimer",     "curbTimer"};
 
 // The promotional offer opens as the scene begins; a player who is not buying closes it.
 inline void closeOffer(Game& g) {
@@ -195,6 +201,20 @@ inline Bought buyFirstListing(Game& g, Purpose purpose) {
     b.house = g.get(kPanel, "CurrentActiveHouses", "activeHouses")[0].get<std::string>();
     b.houseID = houseID;
     return b;
+}
+
+// With the workshop open, picks the row of `spec` and buys the first tier its popup offers;
+// false, with the failure added, when a step is missing.
+inline bool buyFirstTier(Game& g, int spec) {
+    if (g.tap(kWorkshop + "/Specs/" + kSpecRows[spec] + "/Button").empty() ||
+        !g.until([&] { return g.shown(kCanvas + "/FixUpgradePopup"); })) {
+        ADD_FAILURE() << "no tiers for spec " << kSpecRows[spec];
+        return false;
+    }
+    for (const char* tier : {"Standard", "Improved", "Highend"})
+        if (g.shown(kTiers + tier) && !g.tap(kTiers + tier + "/Buy").empty()) return true;
+    ADD_FAILURE() << "no tier of " << kSpecRows[spec] << " could be bought";
+    return false;
 }
 
 // The game in the background for `seconds`, as a phone in a pocket, then a moment back.

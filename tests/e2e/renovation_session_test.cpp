@@ -17,9 +17,9 @@ using RenovationSession = e2e::GameTest;
 namespace {
 
 using e2e::kCanvas;
+using e2e::kTiers;
+using e2e::kWorkshop;
 using e2e::kPanel;
-const std::string kWorkshop = kCanvas + "/Workshop";
-const std::string kTiers = kCanvas + "/FixUpgradePopup/Window/Tiers/";
 const std::string kSuggestion = kCanvas + "/NeedMoreWorkers";
 const std::string kCrewCards = kCanvas + "/Crew/Workers/Viewport/Cards/";
 

@@ -15,18 +15,17 @@
 using e2e::Game;
 using e2e::Json;
 using e2e::kCanvas;
+using e2e::kSpecRows;
+using e2e::kSpecTimers;
+using e2e::kWorkshop;
 using e2e::kRentals;
 using e2e::kWallet;
 
 namespace {
 
-const std::string kWorkshop = kCanvas + "/Workshop";
-const std::string kTiers = kCanvas + "/FixUpgradePopup/Window/Tiers/";
 const std::string kIncome = kCanvas + "/IncomeProperty";
 const std::string kReport = kCanvas + "/EmergencyReport";
-const char* const kRows[] = {"Paint", "Flooring", "Bathroom", "Kitchen", "Roof", "Curb"};
 const char* const kValues[] = {"paintValue", "flooringValue", "bathroomValue", "kitchenValue", "roofValue", "curbValue"};
-const char* const kTimers[] = {"paintTimer", "flooringTimer", "bathroomTimer", "kitchenTimer", "roofTimer", "curbTimer"};
 
 constexpr int64_t kMonth = 3600;  // the game month of the scene's rental settings
 constexpr int kIsRented = 0, kNeedEmergencyRepair = 5, kIsEmergencyRepair = 6;
@@ -78,17 +77,12 @@ TEST_F(RentalSession, LeasedCollectedRepairedOverMonthsAndFoundAgainAfterARestar
         ASSERT_EQ(g.tap(kCanvas + "/WorkshopButton"), kCanvas + "/WorkshopButton");
         g.advance(0.5);
         int spec = 0;
-        while (spec < 6 && g.shown(kWorkshop + "/Specs/" + kRows[spec] + "/Max")) ++spec;
+        while (spec < 6 && g.shown(kWorkshop + "/Specs/" + kSpecRows[spec] + "/Max")) ++spec;
         ASSERT_LT(spec, 6);
         const float specBefore = g.get(bought.house, "HouseBaseValueHolder", kValues[spec]).get<float>();
-        ASSERT_NE(g.tap(kWorkshop + "/Specs/" + kRows[spec] + "/Button"), "");
-        ASSERT_TRUE(g.until([&] { return g.shown(kCanvas + "/FixUpgradePopup"); }));
-        bool tierBought = false;
-        for (const char* tier : {"Standard", "Improved", "Highend"})
-            if (!tierBought && g.shown(kTiers + tier)) tierBought = !g.tap(kTiers + tier + "/Buy").empty();
-        ASSERT_TRUE(tierBought);
+        ASSERT_TRUE(e2e::buyFirstTier(g, spec));
         g.advance(0.5);
-        ASSERT_GT(g.get(bought.house, "HouseBaseValueHolder", kTimers[spec]).get<float>(), 0);
+        ASSERT_GT(g.get(bought.house, "HouseBaseValueHolder", kSpecTimers[spec]).get<float>(), 0);
         const float deadline = g.get(bought.house, "HouseBaseValueHolder", "mainTimer").get<float>();
         p.away(deadline + 5);
         EXPECT_GT(g.get(bought.house, "HouseBaseValueHolder", kValues[spec]).get<float>(), specBefore);

@@ -18,17 +18,15 @@ using SaleSession = e2e::GameTest;
 namespace {
 
 using e2e::kCanvas;
+using e2e::kSpecRows;
+using e2e::kSpecTimers;
+using e2e::kWorkshop;
 using e2e::kPanel;
 using e2e::kWallet;
-const std::string kWorkshop = kCanvas + "/Workshop";
-const std::string kTiers = kCanvas + "/FixUpgradePopup/Window/Tiers/";
 const std::string kOpenHouse = kCanvas + "/OpenHouse";
 const std::string kBanner = kCanvas + "/OfferBanner";
 const std::string kPortfolio = kCanvas + "/Portfolio";
 
-// Workshop rows and record fields in request order (a request's number is its spec's).
-const char* const kRows[] = {"Paint", "Flooring", "Bathroom", "Kitchen", "Roof", "Curb"};
-const char* const kTimers[] = {"paintTimer", "flooringTimer", "bathroomTimer", "kitchenTimer", "roofTimer", "curbTimer"};
 
 // The level the cash balance stands for (bounds inclusive), above the first band.
 int levelOf(int cash) {
@@ -93,14 +91,9 @@ TEST_F(SaleSession, FixDeadlineAcceptAndRestart) {
         const int spec = std::stoi(asked.items().begin().key());
         ASSERT_EQ(g.tap(kCanvas + "/WorkshopButton"), kCanvas + "/WorkshopButton");
         g.advance(0.5);
-        ASSERT_NE(g.tap(kWorkshop + "/Specs/" + kRows[spec] + "/Button"), "");
-        ASSERT_TRUE(g.until([&] { return g.shown(kCanvas + "/FixUpgradePopup"); }));
-        bool tierBought = false;
-        for (const char* tier : {"Standard", "Improved", "Highend"})
-            if (!tierBought && g.shown(kTiers + tier)) tierBought = !g.tap(kTiers + tier + "/Buy").empty();
-        ASSERT_TRUE(tierBought);
+        ASSERT_TRUE(e2e::buyFirstTier(g, spec));
         g.advance(1);
-        const float jobTime = p.record(kTimers[spec]).get<float>();
+        const float jobTime = p.record(kSpecTimers[spec]).get<float>();
         ASSERT_GT(jobTime, 0);
         ASSERT_LT(jobTime, p.record("mainTimer").get<float>());
         g.advance(jobTime + 1);
