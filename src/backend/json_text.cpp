@@ -5,6 +5,10 @@
 #include <cstring>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace backend {
 namespace {
 
@@ -39,41 +43,53 @@ void appendEscaped(std::string& out, unsigned char c) {
     }
 }
 
+// How many bytes from `p` on need neither escaping nor a check of their UTF-8.
+// Replies are mostly long runs of plain text, so whole blocks are tested at once.
+std::size_t plainPrefix(const char* p, std::size_t n) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // As signed bytes, everything past ASCII is below 0x20 too: one compare finds both.
+    const __m128i space = _mm_set1_epi8(0x20), quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\');
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const __m128i special = _mm_or_si128(_mm_cmplt_epi8(v, space),
+                                             _mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)));
+        if (const int mask = _mm_movemask_epi8(special)) return i + static_cast<std::size_t>(__builtin_ctz(mask));
+    }
+#endif
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p + i, sizeof word);
+        if ((word & kHighs) || needsEscape(word)) break;
+    }
+    for (; i < n; ++i) {
+        const auto c = static_cast<unsigned char>(p[i]);
+        if (c < 0x20 || c >= 0x80 || c == '"' || c == '\\') break;
+    }
+    return i;
+}
+
 // Quoted and escaped as the library does it; false (nothing appended) when the text has a
-// byte past ASCII, whose UTF-8 the library checks and mends. Replies are mostly long runs of
-// plain text, so they are scanned eight bytes at a time.
+// byte past ASCII, whose UTF-8 the library checks and mends.
 bool appendAsciiString(std::string& out, std::string_view s) {
     const std::size_t start = out.size();
     out.reserve(start + s.size() + 2);
     out.push_back('"');
     const char* p = s.data();
     const std::size_t n = s.size();
-    std::size_t run = 0, i = 0;
-    while (i < n) {
-        if (i + 8 <= n) {
-            std::uint64_t word;
-            std::memcpy(&word, p + i, sizeof word);
-            if (word & kHighs) break;
-            if (!needsEscape(word)) {
-                i += 8;
-                continue;
-            }
-        }
+    for (std::size_t i = 0; i < n;) {
+        const std::size_t run = plainPrefix(p + i, n - i);
+        out.append(p + i, run);
+        i += run;
+        if (i == n) break;
         const auto c = static_cast<unsigned char>(p[i]);
-        if (c >= 0x80) break;
-        if (c >= 0x20 && c != '"' && c != '\\') {
-            ++i;
-            continue;
+        if (c >= 0x80) {
+            out.resize(start);
+            return false;
         }
-        out.append(p + run, i - run);
         appendEscaped(out, c);
-        run = ++i;
+        ++i;
     }
-    if (i < n) {
-        out.resize(start);
-        return false;
-    }
-    out.append(p + run, n - run);
     out.push_back('"');
     return true;
 }
@@ -89,6 +105,10 @@ void appendInteger(std::string& out, Int v) {
 
 }  // namespace
 
+void appendJsonString(std::string& out, std::string_view text) {
+    if (!appendAsciiString(out, text)) out += libraryText(Json(std::string(text)));
+}
+
 void appendJsonText(std::string& out, const Json& value) {
     switch (value.type()) {
     case Json::value_t::object: {
@@ -97,7 +117,7 @@ void appendJsonText(std::string& out, const Json& value) {
         for (auto it = value.begin(); it != value.end(); ++it) {
             if (!first) out.push_back(',');
             first = false;
-            if (!appendAsciiString(out, it.key())) out += libraryText(Json(it.key()));
+            appendJsonString(out, it.key());
             out.push_back(':');
             appendJsonText(out, it.value());
         }
@@ -116,7 +136,7 @@ void appendJsonText(std::string& out, const Json& value) {
         return;
     }
     case Json::value_t::string:
-        if (!appendAsciiString(out, value.get_ref<const std::string&>())) out += libraryText(value);
+        appendJsonString(out, value.get_ref<const std::string&>());
         return;
     case Json::value_t::boolean: out += value.get<bool>() ? "true" : "false"; return;
     case Json::value_t::null: out += "null"; return;

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <string_view>
 
 #include "backend/json.hpp"
 
@@ -10,6 +11,9 @@ namespace backend {
 // common case: ASCII text is copied in runs, and only text with other bytes goes through the
 // library's own checks.
 void appendJsonText(std::string& out, const Json& value);
+
+// Appends `text` as a JSON string, the very text appendJsonText writes for Json(text).
+void appendJsonString(std::string& out, std::string_view text);
 
 inline std::string jsonText(const Json& value) {
     std::string out;

@@ -326,6 +326,9 @@ const std::pair<const char*, const char*> kStatements[] = {
 const char* orNull(const std::optional<std::string>& v) { return v ? v->c_str() : nullptr; }
 
 std::string text(const pqxx::field& f) { return f.is_null() ? std::string() : std::string(f.c_str(), f.size()); }
+std::string_view textView(const pqxx::field& f) {
+    return f.is_null() ? std::string_view() : std::string_view(f.c_str(), f.size());
+}
 
 // A text[] literal, so a list of any length is one bound parameter.
 std::string textArray(const std::vector<std::string>& items) {
@@ -724,19 +727,22 @@ std::vector<DataEntry> PostgresStore::readData(const std::string& playerId,
     });
 }
 
-std::optional<SessionData> PostgresStore::sessionData(const std::string& digest, std::int64_t nowMs,
-                                                      const std::optional<std::vector<std::string>>& keys) {
-    return pool_->single([&](pqxx::transaction_base& tx) -> std::optional<SessionData> {
-        const pqxx::result result = keys ? tx.exec_prepared("session_data_keys", digest, nowMs, textArray(*keys))
-                                         : tx.exec_prepared("session_data_all", digest, nowMs);
-        if (result.empty()) return std::nullopt;
-        SessionData out;
-        out.playerId = text(result[0][0]);
-        if (result[0][1].is_null()) return out;
-        out.entries.reserve(result.size());
-        for (const auto& r : result) out.entries.push_back(dataEntry(r, 1));
-        return out;
+std::optional<std::string> PostgresStore::sessionData(const std::string& digest, std::int64_t nowMs,
+                                                      const std::optional<std::vector<std::string>>& keys,
+                                                      const std::function<void(const DataEntryView&)>& each) {
+    // The rows are all here before any is given out, so a retried query gives none twice.
+    const pqxx::result result = pool_->single([&](pqxx::transaction_base& tx) {
+        return keys ? tx.exec_prepared("session_data_keys", digest, nowMs, textArray(*keys))
+                    : tx.exec_prepared("session_data_all", digest, nowMs);
     });
+    if (result.empty()) return std::nullopt;
+    std::string playerId = text(result[0][0]);
+    if (result[0][1].is_null()) return playerId;
+    for (const auto& r : result) {
+        each(DataEntryView{textView(r[1]), textView(r[2]), r[3].as<std::int64_t>(),
+                           r[4].as<bool>() ? Permission::Public : Permission::Private});
+    }
+    return playerId;
 }
 
 DataUpdateResult PostgresStore::updateData(const std::string& playerId, const DataUpdate& update) {

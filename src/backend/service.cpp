@@ -3,6 +3,7 @@
 #include <set>
 
 #include "backend/args.hpp"
+#include "backend/json_text.hpp"
 #include "backend/secrets.hpp"
 #include "backend/validation.hpp"
 
@@ -20,7 +21,7 @@ const std::map<std::string, Service::Entry>& Service::table() {
         {"LinkFacebookAccount", {&Service::linkSocial, Session::Checked}},
         {"UpdateDisplayName", {&Service::updateDisplayName, Session::Checked}},
         {"UpdatePlayfabAvatarURL", {&Service::updateAvatarUrl, Session::Checked}},
-        {"GetUserData", {&Service::getUserData, Session::InRead}},
+        {"GetUserData", {&Service::getUserData, Session::InRead, &Service::getUserDataText}},
         {"UpdateUserData", {&Service::updateUserData, Session::Checked}},
         {"FetchPlayerInventoryAndCurrencies", {&Service::fetchInventory, Session::Checked}},
         {"AddUserCurrency", {&Service::addCurrency, Session::Checked}},
@@ -67,20 +68,30 @@ Service::Service(Store& store, ServiceSettings settings, Clock clock)
     seedCatalog();
 }
 
-Json Service::call(const std::string& operation, const Json& args, const CallContext& context) {
+const Service::Entry& Service::entryOf(const std::string& operation) {
     const auto it = table().find(operation);
     if (it == table().end()) throw ServiceError(ErrorCode::UnknownOperation, "unknown operation " + operation);
+    return it->second;
+}
+
+Service::Caller Service::callerFor(const Entry& entry, const Json& args, const CallContext& context) {
     if (!nestedWithin(args)) invalid("the request nests too deep");
     Caller caller;
-    if (it->second.session != Session::None) {
+    if (entry.session != Session::None) {
         if (context.sessionTicket.empty()) throw ServiceError(ErrorCode::NotAuthenticated, "no session ticket");
         caller.ticketDigest = tokenDigest(context.sessionTicket);
-        if (it->second.session == Session::Checked) caller.playerId = sessionPlayer(caller.ticketDigest);
+        if (entry.session == Session::Checked) caller.playerId = sessionPlayer(caller.ticketDigest);
     }
     caller.address = context.remoteAddress;
+    return caller;
+}
+
+Json Service::call(const std::string& operation, const Json& args, const CallContext& context) {
+    const Entry& entry = entryOf(operation);
+    const Caller caller = callerFor(entry, args, context);
     const bool keepsReply =
-        !context.requestKey.empty() && it->second.session != Session::None && changesState(operation);
-    if (!keepsReply) return (this->*it->second.handler)(args, caller);
+        !context.requestKey.empty() && entry.session != Session::None && changesState(operation);
+    if (!keepsReply) return (this->*entry.handler)(args, caller);
     if (context.requestKey.size() > settings_.maxRequestKeyBytes)
         invalid("the request key must have at most " + std::to_string(settings_.maxRequestKeyBytes) + " bytes");
     // The operation is part of the key, so one key reused for another change is not mistaken.
@@ -96,7 +107,7 @@ Json Service::call(const std::string& operation, const Json& args, const CallCon
     if (!madeOnceWithItsReply(operation)) {
         // Made again, these give the same result: the reply is kept after the change.
         if (auto kept = keptReply()) return std::move(*kept);
-        Json reply = (this->*it->second.handler)(args, caller);
+        Json reply = (this->*entry.handler)(args, caller);
         try {
             store_.keepReply(caller.playerId, key, text(reply), now, expires);
         } catch (const std::exception& e) {
@@ -112,7 +123,7 @@ Json Service::call(const std::string& operation, const Json& args, const CallCon
     try {
         store_.atomically([&] {
             if ((reply = keptReply())) return;
-            reply = (this->*it->second.handler)(args, caller);
+            reply = (this->*entry.handler)(args, caller);
             if (!store_.keepReply(caller.playerId, key, text(*reply), now, expires)) throw KeptByAnother{};
         });
     } catch (const KeptByAnother&) {
@@ -138,10 +149,11 @@ bool Service::changesState(const std::string& operation) {
     return changes.count(operation) > 0;
 }
 
-Outcome Service::handle(const std::string& operation, const Json& args, const CallContext& context) noexcept {
+template <typename F>
+Outcome Service::guarded(const std::string& operation, F&& body) noexcept {
     Outcome out;
     try {
-        out.result = call(operation, args, context);
+        body(out);
         out.ok = true;
         return out;
     } catch (const StorageFailure& e) {
@@ -162,6 +174,23 @@ Outcome Service::handle(const std::string& operation, const Json& args, const Ca
         log(operation + " failed: " + std::to_string(out.errorCode) + " " + out.errorMessage);
     } catch (...) {
     }
+    return out;
+}
+
+Outcome Service::handle(const std::string& operation, const Json& args, const CallContext& context) noexcept {
+    return guarded(operation, [&](Outcome& out) { out.result = call(operation, args, context); });
+}
+
+Outcome Service::handleText(const std::string& operation, const Json& args, const CallContext& context,
+                            std::string& text) noexcept {
+    const std::size_t start = text.size();
+    Outcome out = guarded(operation, [&](Outcome&) {
+        const Entry& entry = entryOf(operation);
+        if (!entry.text) return appendJsonText(text, call(operation, args, context));
+        const Caller caller = callerFor(entry, args, context);
+        (this->*entry.text)(args, caller, text);
+    });
+    if (!out.ok) text.resize(start);
     return out;
 }
 

@@ -56,6 +56,11 @@ public:
     }
     // As call, but never throws: storage failures become ServiceUnavailable.
     Outcome handle(const std::string& operation, const Json& args, const CallContext& context) noexcept;
+    // As handle, but the reply is appended to `out` as JSON text, the text jsonText gives for
+    // handle's result, and Outcome::result stays empty; `out` is left as it was on an error.
+    // The reads served most write their text straight from the store's rows.
+    Outcome handleText(const std::string& operation, const Json& args, const CallContext& context,
+                       std::string& out) noexcept;
 
     // Names of the operations and whether each needs a session ticket.
     static const std::map<std::string, bool>& operations();
@@ -88,14 +93,21 @@ private:
         std::string address;
     };
     using Handler = Json (Service::*)(const Json& args, const Caller& caller);
+    // Appends the reply's JSON text instead of building it.
+    using TextHandler = void (Service::*)(const Json& args, const Caller& caller, std::string& out);
     // Whether the session is checked before the handler runs, or by the handler in the same
     // read as its data (one trip to the store instead of two).
     enum class Session { None, Checked, InRead };
     struct Entry {
         Handler handler;
         Session session;
+        TextHandler text = nullptr;  // only for reads: a kept reply is kept as a tree
     };
     static const std::map<std::string, Entry>& table();
+    static const Entry& entryOf(const std::string& operation);
+    Caller callerFor(const Entry& entry, const Json& args, const CallContext& context);
+    template <typename F>
+    Outcome guarded(const std::string& operation, F&& body) noexcept;
     // Operations of a signed-in player that change something, whose replies are kept by key.
     static bool changesState(const std::string& operation);
     // Of those, the ones a repeat would count again (currencies, statistics).
@@ -128,6 +140,10 @@ private:
     Json updateAvatarUrl(const Json& args, const Caller& caller);
     // Player data, currencies, statistics
     Json getUserData(const Json& args, const Caller& caller);
+    void getUserDataText(const Json& args, const Caller& caller, std::string& out);
+    // Gives show(entry, permission) each entry the read shows, with the permission it says.
+    template <typename F>
+    void eachShownEntry(const Json& args, const Caller& caller, F&& show);
     Json updateUserData(const Json& args, const Caller& caller);
     Json fetchInventory(const Json& args, const Caller& caller);
     Json addCurrency(const Json& args, const Caller& caller);

@@ -2,6 +2,7 @@
 #include <set>
 
 #include "backend/args.hpp"
+#include "backend/json_text.hpp"
 #include "backend/service.hpp"
 #include "backend/text_checks.hpp"
 #include "backend/validation.hpp"
@@ -13,7 +14,8 @@ const char* permissionName(Permission p) { return p == Permission::Public ? "Pub
 
 }  // namespace
 
-Json Service::getUserData(const Json& args, const Caller& caller) {
+template <typename F>
+void Service::eachShownEntry(const Json& args, const Caller& caller, F&& show) {
     std::optional<std::vector<std::string>> keys;
     std::optional<std::string> other;
     try {
@@ -26,36 +28,65 @@ Json Service::getUserData(const Json& args, const Caller& caller) {
         sessionPlayer(caller.ticketDigest);  // a dead session is the answer before a bad argument
         throw;
     }
-    std::vector<DataEntry> rows;
     bool othersOnly = false;
+    auto entry = [&](const DataEntryView& e) {
+        // Personal keys an older client wrote public are private all the same.
+        const bool personal = settings_.privateDataKeys.count(std::string(e.key)) > 0;
+        const Permission permission = personal ? Permission::Private : e.permission;
+        if (othersOnly && permission != Permission::Public) return;
+        show(e, permission);
+    };
     if (other && *other != sessionPlayer(caller.ticketDigest)) {
         if (!store_.playerById(*other)) throw ServiceError(ErrorCode::AccountNotFound, "no such player");
         othersOnly = true;
-        rows = store_.readData(*other, keys);
-    } else {
-        auto own = store_.sessionData(caller.ticketDigest, clock_(), keys);
-        if (!own) throw ServiceError(ErrorCode::NotAuthenticated, "the session ticket is unknown or expired");
-        rows = std::move(own->entries);
+        for (const auto& e : store_.readData(*other, keys)) entry(DataEntryView{e.key, e.value, e.updatedMs, e.permission});
+    } else if (!store_.sessionData(caller.ticketDigest, clock_(), keys, entry)) {
+        throw ServiceError(ErrorCode::NotAuthenticated, "the session ticket is unknown or expired");
     }
+}
+
+Json Service::getUserData(const Json& args, const Caller& caller) {
     Json data = Json::object();
     // The store answers each key once, in order: entries are appended, not looked up first.
     auto& entries = static_cast<std::vector<std::pair<const std::string, Json>>&>(data.get_ref<Json::object_t&>());
-    entries.reserve(rows.size());
-    for (auto& e : rows) {
-        // Personal keys an older client wrote public are private all the same.
-        const Permission permission = settings_.privateDataKeys.count(e.key) ? Permission::Private : e.permission;
-        if (othersOnly && permission != Permission::Public) continue;
+    eachShownEntry(args, caller, [&](const DataEntryView& e, Permission permission) {
         Json entry = Json::object();
         auto& members = static_cast<std::vector<std::pair<const std::string, Json>>&>(entry.get_ref<Json::object_t&>());
         members.reserve(3);
-        members.emplace_back("Value", std::move(e.value));
+        members.emplace_back("Value", std::string(e.value));
         members.emplace_back("LastUpdated", formatUtcMs(e.updatedMs));
         members.emplace_back("Permission", permissionName(permission));
-        entries.emplace_back(std::move(e.key), std::move(entry));
-    }
+        entries.emplace_back(std::string(e.key), std::move(entry));
+    });
     Json reply = Json::object();
     reply.emplace("Data", std::move(data));
     return reply;
+}
+
+// The text of getUserData's reply, written from the rows as they come.
+void Service::getUserDataText(const Json& args, const Caller& caller, std::string& out) {
+    out += R"({"Data":{)";
+    bool first = true;
+    // The entries of one update share their time: it is formatted once for them.
+    std::int64_t stampMs = 0;
+    std::string stamp;
+    eachShownEntry(args, caller, [&](const DataEntryView& e, Permission permission) {
+        if (!first) out += ',';
+        first = false;
+        appendJsonString(out, e.key);
+        out += R"(:{"Value":)";
+        appendJsonString(out, e.value);
+        if (stamp.empty() || e.updatedMs != stampMs) {
+            stampMs = e.updatedMs;
+            stamp = formatUtcMs(stampMs);
+        }
+        out += R"(,"LastUpdated":")";
+        out += stamp;  // digits and punctuation only: nothing to escape
+        out += R"(","Permission":")";
+        out += permissionName(permission);
+        out += R"("})";
+    });
+    out += "}}";
 }
 
 Json Service::updateUserData(const Json& args, const Caller& caller) {

@@ -246,6 +246,11 @@ public:
         const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col));
         return p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, col))) : std::string();
     }
+    // Valid until the next step or reset.
+    std::string_view view(int col) const {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col));
+        return p ? std::string_view(p, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, col))) : std::string_view();
+    }
     std::int64_t integer(int col) const { return sqlite3_column_int64(stmt_, col); }
     bool isNull(int col) const { return sqlite3_column_type(stmt_, col) == SQLITE_NULL; }
     void reset() {
@@ -865,8 +870,9 @@ std::vector<DataEntry> SqliteStore::readData(const std::string& playerId,
     return out;
 }
 
-std::optional<SessionData> SqliteStore::sessionData(const std::string& digest, std::int64_t nowMs,
-                                                    const std::optional<std::vector<std::string>>& keys) {
+std::optional<std::string> SqliteStore::sessionData(const std::string& digest, std::int64_t nowMs,
+                                                    const std::optional<std::vector<std::string>>& keys,
+                                                    const std::function<void(const DataEntryView&)>& each) {
     ReadLease r(*this);
     // The left join answers one row of NULLs for a live session without data, none for a dead one.
     Use s{r.prepare(keys ? "SELECT s.player_id, d.key, d.value, d.updated_ms, d.public FROM sessions s "
@@ -879,12 +885,12 @@ std::optional<SessionData> SqliteStore::sessionData(const std::string& digest, s
     s->bind(1, digest).bind(2, nowMs);
     if (keys) s->bind(3, nlohmann::json(*keys).dump());
     if (!s->step()) return std::nullopt;
-    SessionData out;
-    out.playerId = s->text(0);
-    if (s->isNull(1)) return out;
-    do out.entries.push_back(dataEntry(s.s, 1));
+    std::string playerId = s->text(0);
+    if (s->isNull(1)) return playerId;
+    // Straight from the row: a reply of many entries copies each text once, into the reply.
+    do each(DataEntryView{s->view(1), s->view(2), s->integer(3), s->integer(4) ? Permission::Public : Permission::Private});
     while (s->step());
-    return out;
+    return playerId;
 }
 
 DataUpdateResult SqliteStore::updateData(const std::string& playerId, const DataUpdate& update) {

@@ -66,8 +66,9 @@ public:
     std::vector<DataEntry> readData(const std::string& playerId,
                                     const std::optional<std::vector<std::string>>& keys) override;
     DataUpdateResult updateData(const std::string& playerId, const DataUpdate& update) override;
-    std::optional<SessionData> sessionData(const std::string& digest, std::int64_t nowMs,
-                                           const std::optional<std::vector<std::string>>& keys) override;
+    std::optional<std::string> sessionData(const std::string& digest, std::int64_t nowMs,
+                                           const std::optional<std::vector<std::string>>& keys,
+                                           const std::function<void(const DataEntryView&)>& each) override;
 
     std::map<std::string, std::int64_t> balances(const std::string& playerId) override;
     std::optional<std::int64_t> changeBalance(const std::string& playerId, const std::string& code, std::int64_t delta,

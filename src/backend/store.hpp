@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -47,10 +48,12 @@ struct DataEntry {
     Permission permission = Permission::Private;
 };
 
-// A session's player and that player's data, read together.
-struct SessionData {
-    std::string playerId;
-    std::vector<DataEntry> entries;
+// An entry as the store reads it; the texts live only during the call it is given to.
+struct DataEntryView {
+    std::string_view key;
+    std::string_view value;
+    std::int64_t updatedMs = 0;
+    Permission permission = Permission::Private;
 };
 
 struct DataUpdate {
@@ -150,10 +153,13 @@ public:
     virtual std::vector<DataEntry> readData(const std::string& playerId,
                                             const std::optional<std::vector<std::string>>& keys) = 0;
     virtual DataUpdateResult updateData(const std::string& playerId, const DataUpdate& update) = 0;
-    // The player of a live session and that player's data, in one read: the commonest call
-    // checks its ticket and reads in a single trip. nullopt when the session is unknown or expired.
-    virtual std::optional<SessionData> sessionData(const std::string& digest, std::int64_t nowMs,
-                                                   const std::optional<std::vector<std::string>>& keys) = 0;
+    // The player of a live session, with each of that player's entries given to `each` in key
+    // order, in one read: the commonest call checks its ticket and reads in a single trip, and
+    // its reply is written from the rows as they come. nullopt, and no entry given, when the
+    // session is unknown or expired.
+    virtual std::optional<std::string> sessionData(const std::string& digest, std::int64_t nowMs,
+                                                   const std::optional<std::vector<std::string>>& keys,
+                                                   const std::function<void(const DataEntryView&)>& each) = 0;
 
     // Currencies. The change is applied only when the result stays within [minimum, maximum].
     virtual std::map<std::string, std::int64_t> balances(const std::string& playerId) = 0;

@@ -30,7 +30,7 @@ TEST(JsonText, WritesWhatTheLibraryWrites) {
 TEST(JsonText, FindsEveryByteToEscapeWhereverItFalls) {
     const std::string specials[] = {"\"", "\\", "\n", "\x01", "\x1f", "\xC3\xA9", "\xFF"};
     for (const std::string& special : specials) {
-        for (std::size_t length : {1u, 7u, 8u, 9u, 16u, 23u}) {
+        for (std::size_t length : {1u, 7u, 8u, 9u, 16u, 23u, 31u, 40u}) {
             for (std::size_t at = 0; at <= length; ++at) {
                 std::string text(length, 'k');
                 text.insert(at, special);

@@ -201,6 +201,29 @@ TEST_P(PlayerData, OwnReadsSeeTheSessionsPlayerOnlyAndNeedALiveSession) {
     EXPECT_EQ(fails("GetUserData", {{"getKeys", Json::array({"level"})}}, me.ticket), kNotAuthenticated);
 }
 
+// The server writes a read's reply text from the rows, without the tree; the fixture compares
+// the two forms on every read, so these rows are the ones where they could part.
+TEST_P(PlayerData, ReplyTextFromTheRowsIsTheTreesText) {
+    const std::string house = R"({"houseID":"hg3c2_4839","note":"a \"b\" \\ c"})";
+    update({{"caf\xC3\xA9 \"key\" \\", "cr\xC3\xA8me \xE2\x82\xAC \xF0\x9F\x8F\xA0"},
+            {"house", house},
+            {"ctrl", std::string("tab\there\nnew\r\b\f\x01\x1f\x7f end")},
+            {"long", std::string(300, 'a') + "\"" + std::string(40, 'b')},
+            {"empty", ""},
+            {"Email", "me@example.com"}});  // written public, read as private
+    nowMs += 1'234;
+    update({{"later", "1"}}, nullptr, "Private");
+    const Session other = device("dev-other");
+    for (const Json& keys : {Json(nullptr), Json::array({"house", "later", "Email", "missing"}), Json::array()}) {
+        ok("GetUserData", {{"getKeys", keys}}, me.ticket);
+        ok("GetUserData", {{"getKeys", keys}, {"playFabId", me.playerId}}, other.ticket);
+        ok("GetUserData", {{"getKeys", keys}, {"playFabId", me.playerId}}, me.ticket);
+    }
+    fails("GetUserData", {{"playFabId", "0000000000000000"}}, other.ticket);
+    fails("GetUserData", {{"getKeys", 5}}, me.ticket);
+    fails("GetUserData", {}, "not-a-ticket");
+}
+
 TEST_P(PlayerData, PermissionDefaultsToPrivate) {
     ok("UpdateUserData", {{"data", {{"k", "v"}}}}, me.ticket);
     EXPECT_EQ(all(me)["k"]["Permission"], "Private");

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "backend/json_text.hpp"
 #include "backend/postgres_store.hpp"
 #include "backend/service.hpp"
 #include "backend/sqlite_store.hpp"
@@ -65,13 +66,26 @@ protected:
     Json ok(const std::string& op, const Json& args, const std::string& ticket = "") {
         const Outcome out = service->handle(op, args, {ticket, address});
         EXPECT_TRUE(out.ok) << op << " failed: " << out.errorCode << " " << out.errorMessage;
+        sameAsText(op, args, ticket, out);
         return out.result;
     }
 
     // The error code of a call that must fail (0 when it succeeded).
     int fails(const std::string& op, const Json& args, const std::string& ticket = "") {
         const Outcome out = service->handle(op, args, {ticket, address});
+        sameAsText(op, args, ticket, out);
         return out.ok ? 0 : out.errorCode;
+    }
+
+    // A read asked again for its text must answer the text of the same reply, or the same error;
+    // some reads write their text without the tree, and the two must never drift apart.
+    void sameAsText(const std::string& op, const Json& args, const std::string& ticket, const Outcome& tree) {
+        if (!Service::onlyReads(op)) return;
+        std::string text = "[";
+        const Outcome out = service->handleText(op, args, {ticket, address}, text);
+        EXPECT_EQ(out.ok, tree.ok) << op;
+        EXPECT_EQ(out.errorCode, tree.errorCode) << op;
+        EXPECT_EQ(text, tree.ok ? "[" + jsonText(tree.result) : "[") << op;
     }
 
     struct Session {

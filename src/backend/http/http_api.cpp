@@ -1,7 +1,5 @@
 #include "backend/http/http_api.hpp"
 
-#include "backend/json_text.hpp"
-
 namespace backend {
 namespace {
 
@@ -21,16 +19,8 @@ bool parseArgs(std::string_view body, Json& out) {
     return parseJson(body, out) && out.is_object();
 }
 
-HttpReply okReply(std::string operation, const Json& data) {
-    HttpReply r;
-    r.status = 200;
-    r.operation = std::move(operation);
-    // The envelope is fixed: the reply is written around the data, never copied into a tree.
-    r.body = R"({"code":200,"status":"OK","data":)";
-    appendJsonText(r.body, data);
-    r.body += '}';
-    return r;
-}
+// The envelope is fixed: the reply's text is written inside it, never copied into a tree.
+constexpr std::string_view kOkEnvelope = R"({"code":200,"status":"OK","data":)";
 
 }  // namespace
 
@@ -119,9 +109,18 @@ HttpReply routeHttpRequest(Service& service, const HttpRequestView& request) noe
             r.operation = operation;
             return r;
         }
-        const Outcome out = service.handle(
-            operation, args, CallContext{std::string(request.sessionTicket), request.remoteAddress, std::string(request.requestKey)});
-        if (out.ok) return okReply(operation, out.result);
+        std::string body(kOkEnvelope);
+        const Outcome out = service.handleText(
+            operation, args,
+            CallContext{std::string(request.sessionTicket), request.remoteAddress, std::string(request.requestKey)},
+            body);
+        if (out.ok) {
+            body += '}';
+            HttpReply r;
+            r.body = std::move(body);
+            r.operation = operation;
+            return r;
+        }
         HttpReply r = httpErrorReply(httpStatusFor(out.errorCode), static_cast<ErrorCode>(out.errorCode),
                                      out.errorMessage);
         r.operation = operation;
