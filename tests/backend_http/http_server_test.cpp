@@ -16,6 +16,7 @@
 #include <httplib.h>
 #include <sqlite3.h>
 
+#include "backend/http/http_api.hpp"
 #include "backend/http/http_server.hpp"
 #include "backend/sqlite_store.hpp"
 
@@ -92,6 +93,40 @@ TEST_F(HttpServerTest, PlayerWritesAndReadsOwnDataWithItsTicketAndTheLogKeepsNoS
     EXPECT_NE(log.find("\"operation\":\"UpdateUserData\""), std::string::npos);
     EXPECT_EQ(log.find(ticket), std::string::npos);
     EXPECT_EQ(log.find("secret-house-value"), std::string::npos);
+}
+
+// A log line is one compact JSON object, members in a fixed order, whatever bytes the target holds.
+TEST(AccessLogLine, IsCompactJsonWithoutTheQuery) {
+    backend::HttpReply served;
+    served.operation = "GetUserData";
+    backend::HttpReply refused;
+    refused.status = 404;
+    refused.errorCode = 2010;
+    const struct {
+        std::string target;
+        const backend::HttpReply* reply;
+        std::string path;  // as the parsed line holds it
+    } cases[] = {
+        {"/Client/GetUserData?ticket=secret", &served, "/Client/GetUserData"},
+        {"/nowhere/\"quoted\"\\", &refused, "/nowhere/\"quoted\"\\"},
+        {"/caf\xC3\xA9?x", &refused, "/caf\xC3\xA9"},
+        {"/bad\xFF\x01", &refused, "/bad\xEF\xBF\xBD\x01"},  // not UTF-8: mended
+    };
+    for (const auto& c : cases) {
+        const std::string line =
+            backend::accessLogLine(1'700'000'000'123, "::1", "POST", c.target, *c.reply, 12, 345, 67);
+        const Json parsed = Json::parse(line);
+        EXPECT_EQ(parsed.dump(), line) << line;
+        EXPECT_EQ(line.find("secret"), std::string::npos);
+        Json expected = {{"time", "2023-11-14T22:13:20.123Z"}, {"peer", "::1"}, {"method", "POST"}, {"path", c.path}};
+        if (!c.reply->operation.empty()) expected["operation"] = c.reply->operation;
+        expected["status"] = c.reply->status;
+        if (c.reply->errorCode) expected["errorCode"] = c.reply->errorCode;
+        expected["bytesIn"] = 12;
+        expected["bytesOut"] = 345;
+        expected["micros"] = 67;
+        EXPECT_EQ(parsed, expected) << line;
+    }
 }
 
 TEST_F(HttpServerTest, MissingOrForgedTicketIsRefusedAndWritesNothing) {

@@ -1,5 +1,11 @@
 #include "backend/http/http_api.hpp"
 
+#include <charconv>
+
+#include "backend/json_text.hpp"
+#include "backend/utc_time.hpp"
+
+
 namespace backend {
 namespace {
 
@@ -17,6 +23,12 @@ bool parseArgs(std::string_view body, Json& out) {
         return true;
     }
     return parseJson(body, out) && out.is_object();
+}
+
+template <typename Int>
+void appendNumber(std::string& out, Int v) {
+    char digits[24];
+    out.append(digits, std::to_chars(digits, digits + sizeof digits, v).ptr);
 }
 
 // The envelope is fixed: the reply's text is written inside it, never copied into a tree.
@@ -64,6 +76,40 @@ int httpStatusFor(int errorCode) {
         return 503;
     }
     return 400;
+}
+
+// Written by hand: a line is made for every request.
+std::string accessLogLine(std::int64_t nowMs, const std::string& peer, std::string_view method,
+                          std::string_view target, const HttpReply& reply, std::size_t bytesIn, std::size_t bytesOut,
+                          std::int64_t micros) {
+    std::string line;
+    line.reserve(192 + target.size());
+    line += R"({"time":")";
+    line += formatUtcMs(nowMs);
+    line += R"(","peer":)";
+    appendJsonString(line, peer);
+    line += R"(,"method":)";
+    appendJsonString(line, method);
+    line += R"(,"path":)";
+    appendJsonString(line, pathOf(target));
+    if (!reply.operation.empty()) {
+        line += R"(,"operation":)";
+        appendJsonString(line, reply.operation);
+    }
+    line += R"(,"status":)";
+    appendNumber(line, reply.status);
+    if (reply.errorCode) {
+        line += R"(,"errorCode":)";
+        appendNumber(line, reply.errorCode);
+    }
+    line += R"(,"bytesIn":)";
+    appendNumber(line, bytesIn);
+    line += R"(,"bytesOut":)";
+    appendNumber(line, bytesOut);
+    line += R"(,"micros":)";
+    appendNumber(line, micros);
+    line += '}';
+    return line;
 }
 
 HttpReply httpErrorReply(int status, ErrorCode code, const std::string& message) {

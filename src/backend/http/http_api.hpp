@@ -1,6 +1,7 @@
 #pragma once
 // The service's HTTP face without the sockets: one request in, one reply out. The server
 // feeds it parsed requests; tests call it directly.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -36,6 +37,12 @@ std::string_view operationOf(std::string_view target);
 
 // The HTTP status for one of the service's error codes.
 int httpStatusFor(int errorCode);
+
+// The access log's line for one request: one JSON object, with no query, body or header in
+// it, so no secret reaches the log.
+std::string accessLogLine(std::int64_t nowMs, const std::string& peer, std::string_view method,
+                          std::string_view target, const HttpReply& reply, std::size_t bytesIn, std::size_t bytesOut,
+                          std::int64_t micros);
 
 // An error reply in the same shape as the service's own, for failures before routing
 // (oversized or unreadable requests).

@@ -1,7 +1,7 @@
 #include "backend/http/http_server.hpp"
 
-#include <optional>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -27,24 +27,6 @@ using tcp = asio::ip::tcp;
 namespace {
 
 std::string_view sv(beast::string_view s) { return {s.data(), s.size()}; }
-
-std::string accessLine(const std::string& peer, std::string_view method, std::string_view target,
-                       const HttpReply& reply, std::size_t bytesIn, std::size_t bytesOut,
-                       std::chrono::steady_clock::duration took) {
-    const auto q = target.find('?');
-    Json line = Json::object();
-    line["time"] = formatUtcMs(systemNowMs());
-    line["peer"] = peer;
-    line["method"] = std::string(method);
-    line["path"] = std::string(q == std::string_view::npos ? target : target.substr(0, q));
-    if (!reply.operation.empty()) line["operation"] = reply.operation;
-    line["status"] = reply.status;
-    if (reply.errorCode) line["errorCode"] = reply.errorCode;
-    line["bytesIn"] = bytesIn;
-    line["bytesOut"] = bytesOut;
-    line["micros"] = std::chrono::duration_cast<std::chrono::microseconds>(took).count();
-    return line.dump(-1, ' ', false, Json::error_handler_t::replace);
-}
 
 struct Shared {
     Shared(Service& s, HttpServerOptions o, AccessLog l)
@@ -147,8 +129,10 @@ private:
         res->body() = std::move(reply.body);
         res->prepare_payload();
         if (shared_->log)
-            shared_->log(accessLine(peer_, method, target, reply, bytesIn, res->body().size(),
-                                    std::chrono::steady_clock::now() - started));
+            shared_->log(accessLogLine(systemNowMs(), peer_, method, target, reply, bytesIn, res->body().size(),
+                                       std::chrono::duration_cast<std::chrono::microseconds>(
+                                           std::chrono::steady_clock::now() - started)
+                                           .count()));
         stream_.expires_after(shared_->options.requestTimeout);
         http::async_write(stream_, *res,
                           [self = shared_from_this(), res, keepAlive](beast::error_code ec, std::size_t) {
