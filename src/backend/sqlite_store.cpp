@@ -437,17 +437,19 @@ SqliteStore::ReadLease::ReadLease(SqliteStore& store) : store_(store) {
         main_.emplace(store.mutex_);
         return;
     }
-    static thread_local std::size_t next = 0;
+    // Each thread starts at a reader of its own, so a server's threads each keep to one
+    // connection (its statements and pages stay in that thread's cache) and rarely meet.
+    static std::atomic<std::size_t> threads{0};
+    static thread_local const std::size_t home = threads.fetch_add(1, std::memory_order_relaxed);
     const std::size_t n = store.readers_.size();
     for (std::size_t i = 0; i < n && !reader_; ++i) {
-        Reader& r = *store.readers_[(next + i) % n];
+        Reader& r = *store.readers_[(home + i) % n];
         if (r.mutex.try_lock()) reader_ = &r;
     }
     if (!reader_) {
-        reader_ = store.readers_[next % n].get();
+        reader_ = store.readers_[home % n].get();
         reader_->mutex.lock();
     }
-    ++next;
 }
 
 SqliteStore::ReadLease::~ReadLease() {
