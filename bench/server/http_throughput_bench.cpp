@@ -146,7 +146,7 @@ public:
             }
             const int one = 1;
             setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-            loops_[static_cast<std::size_t>(c % threads)].connections.push_back({fd, c});
+            loops_[static_cast<std::size_t>(c % threads)].connections.push_back({fd, c, 0, {}});
         }
     }
     ~Load() {
