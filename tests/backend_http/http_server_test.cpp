@@ -6,12 +6,14 @@
 
 #include <chrono>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <filesystem>
 
+#include <boost/beast/http.hpp>
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <sqlite3.h>
@@ -93,6 +95,28 @@ TEST_F(HttpServerTest, PlayerWritesAndReadsOwnDataWithItsTicketAndTheLogKeepsNoS
     EXPECT_NE(log.find("\"operation\":\"UpdateUserData\""), std::string::npos);
     EXPECT_EQ(log.find(ticket), std::string::npos);
     EXPECT_EQ(log.find("secret-house-value"), std::string::npos);
+}
+
+// The head the server writes itself must be the one the HTTP library would write for the same
+// reply, in each version's way of keeping or closing the connection.
+TEST(ResponseHead, IsTheLibrarysHead) {
+    namespace http = boost::beast::http;
+    for (const int status : {200, 400, 401, 404, 405, 413, 429, 503})
+        for (const unsigned version : {10u, 11u})
+            for (const bool keepAlive : {true, false}) {
+                http::response<http::string_body> res(static_cast<http::status>(status), version);
+                res.set(http::field::server, "flipstead-server");
+                res.set(http::field::content_type, "application/json");
+                res.set(http::field::cache_control, "no-store");
+                res.keep_alive(keepAlive);
+                res.body() = R"({"status":"ok"})";
+                res.prepare_payload();
+                std::ostringstream library;
+                library << res;
+                std::string mine;
+                backend::appendResponseHead(mine, status, version, keepAlive, res.body().size());
+                EXPECT_EQ(mine + res.body(), library.str()) << status << " " << version << " " << keepAlive;
+            }
 }
 
 // A log line is one compact JSON object, members in a fixed order, whatever bytes the target holds.

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include <boost/beast/http/status.hpp>
+
 #include "backend/json_text.hpp"
 #include "backend/utc_time.hpp"
 
@@ -76,6 +78,25 @@ int httpStatusFor(int errorCode) {
         return 503;
     }
     return 400;
+}
+
+void appendResponseHead(std::string& out, int status, unsigned version, bool keepAlive, std::size_t bodyBytes) {
+    out += "HTTP/";
+    appendNumber(out, version / 10);
+    out += '.';
+    appendNumber(out, version % 10);
+    out += ' ';
+    appendNumber(out, status);
+    out += ' ';
+    const auto reason = boost::beast::http::obsolete_reason(static_cast<boost::beast::http::status>(status));
+    out.append(reason.data(), reason.size());
+    out += "\r\nServer: flipstead-server\r\nContent-Type: application/json\r\nCache-Control: no-store\r\n";
+    // 1.1 keeps a connection unless told to close, 1.0 closes it unless told to keep it.
+    if (version >= 11 && !keepAlive) out += "Connection: close\r\n";
+    if (version < 11 && keepAlive) out += "Connection: keep-alive\r\n";
+    out += "Content-Length: ";
+    appendNumber(out, bodyBytes);
+    out += "\r\n\r\n";
 }
 
 // Written by hand: a line is made for every request.

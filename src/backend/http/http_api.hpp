@@ -38,6 +38,10 @@ std::string_view operationOf(std::string_view target);
 // The HTTP status for one of the service's error codes.
 int httpStatusFor(int errorCode);
 
+// The head of the reply the server sends: status line, its fixed fields, and the length of a
+// JSON body. `keepAlive` is said the way HTTP/1.0 and 1.1 each expect it.
+void appendResponseHead(std::string& out, int status, unsigned version, bool keepAlive, std::size_t bodyBytes);
+
 // The access log's line for one request: one JSON object, with no query, body or header in
 // it, so no secret reaches the log.
 std::string accessLogLine(std::int64_t nowMs, const std::string& peer, std::string_view method,

@@ -1,5 +1,6 @@
 #include "backend/http/http_server.hpp"
 
+#include <array>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -9,6 +10,7 @@
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
+#include <boost/asio/write.hpp>
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/thread_pool.hpp>
@@ -118,27 +120,24 @@ private:
         });
     }
 
+    // The head is written by hand and goes out with the body in one gathered write; a reply
+    // is built for every request.
     void send(HttpReply reply, bool keepAlive, unsigned version, std::string_view method, std::string_view target,
               std::size_t bytesIn, std::chrono::steady_clock::time_point started) {
-        auto res = std::make_shared<http::response<http::string_body>>(static_cast<http::status>(reply.status),
-                                                                       version);
-        res->set(http::field::server, "flipstead-server");
-        res->set(http::field::content_type, "application/json");
-        res->set(http::field::cache_control, "no-store");
-        res->keep_alive(keepAlive);
-        res->body() = std::move(reply.body);
-        res->prepare_payload();
+        body_ = std::move(reply.body);
+        head_.clear();
+        appendResponseHead(head_, reply.status, version, keepAlive, body_.size());
         if (shared_->log)
-            shared_->log(accessLogLine(systemNowMs(), peer_, method, target, reply, bytesIn, res->body().size(),
+            shared_->log(accessLogLine(systemNowMs(), peer_, method, target, reply, bytesIn, body_.size(),
                                        std::chrono::duration_cast<std::chrono::microseconds>(
                                            std::chrono::steady_clock::now() - started)
                                            .count()));
         stream_.expires_after(shared_->options.requestTimeout);
-        http::async_write(stream_, *res,
-                          [self = shared_from_this(), res, keepAlive](beast::error_code ec, std::size_t) {
-                              if (ec || !keepAlive) return self->close();
-                              self->read();
-                          });
+        const std::array<asio::const_buffer, 2> buffers{asio::buffer(head_), asio::buffer(body_)};
+        asio::async_write(stream_, buffers, [self = shared_from_this(), keepAlive](beast::error_code ec, std::size_t) {
+            if (ec || !keepAlive) return self->close();
+            self->read();
+        });
     }
 
     void close() {
@@ -151,6 +150,7 @@ private:
     beast::flat_buffer buffer_;
     std::optional<http::request_parser<http::string_body>> parser_;
     std::shared_ptr<Shared> shared_;
+    std::string head_, body_;  // of the reply being written
     std::string peer_;
     bool loopback_ = false;
     bool first_ = true;
