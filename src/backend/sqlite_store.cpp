@@ -317,6 +317,15 @@ void stopAllocationCounts() {
     std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
 }
 
+// The exclusive form of the plain VFS for a database file: the process holds the file against
+// other processes, so the WAL index lives in the process's memory and beginning or ending a
+// read takes no file lock; with several reader threads those lock calls, made under one mutex
+// of the process, were where reads queued. Any other VFS (one that injects faults) is kept.
+const char* vfsFor(const std::string& path) {
+    const sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+    return isFile(path) && vfs && std::string_view(vfs->zName) == "unix" ? "unix-excl" : nullptr;
+}
+
 }  // namespace
 
 SqliteStore::SqliteStore(const std::string& path, bool checkIntegrity) {
@@ -325,7 +334,7 @@ SqliteStore::SqliteStore(const std::string& path, bool checkIntegrity) {
     if (file) keepOwnerOnly(path);
     // Every use of the connection holds mutex_, so SQLite need not lock it again.
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-    const int rc = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
+    const int rc = sqlite3_open_v2(path.c_str(), &db_, flags, vfsFor(path));
     // From here every refusal frees the connection: the constructor's failure runs no destructor.
     auto refuseWith = [&](const std::string& problem) {
         statements_.clear();
@@ -424,7 +433,8 @@ void SqliteStore::openReaders(const std::string& path, std::size_t count) {
     if (path.empty() || path == ":memory:" || path.rfind("file:", 0) == 0) return;
     for (std::size_t i = 0; i < count; ++i) {
         auto reader = std::make_unique<Reader>();
-        if (sqlite3_open_v2(path.c_str(), &reader->db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
+        const int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX;
+        if (sqlite3_open_v2(path.c_str(), &reader->db, flags, vfsFor(path)) != SQLITE_OK)
             return;  // fewer readers only means more waiting on the main connection
         sqlite3_busy_timeout(reader->db, 5000);
         readers_.push_back(std::move(reader));

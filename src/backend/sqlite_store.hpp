@@ -30,7 +30,8 @@ public:
 
 // The store on one SQLite database: a file (WAL, every commit synced before it returns) or
 // ":memory:" for tests. One connection, used under a mutex. The file and its journals are
-// owner-only: they hold e-mail addresses and password hashes.
+// owner-only: they hold e-mail addresses and password hashes. The process holds the file:
+// stores of one process share it, another process cannot open it meanwhile.
 class SqliteStore final : public Store {
 public:
     // `checkIntegrity` reads the whole file once, so a damaged one is refused at the start

@@ -1,7 +1,9 @@
 // Opening the database file: what is wrong is named with the file, and the file is left as
 // it was.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -80,13 +82,42 @@ TEST_F(StorageOpen, TheFileAndItsJournalsAreOwnerOnly) {
     {
         SqliteStore store(db);
         store.setTitleData("k", "v");
-        for (const char* ext : {"", "-wal", "-shm"}) EXPECT_EQ(modeOf(db + ext), 0600u) << ext;
+        for (const char* ext : {"", "-wal"}) EXPECT_EQ(modeOf(db + ext), 0600u) << ext;
     }
     // A file an older run left readable by others is tightened.
     ::chmod(db.c_str(), 0644);
     SqliteStore again(db);
     EXPECT_EQ(modeOf(db), 0600u);
     ::umask(old);
+}
+
+// The process keeps the WAL index in its own memory, which is sound only while no other process
+// can reach the file: another process can neither read it nor write it, while stores of this
+// one share it.
+TEST_F(StorageOpen, AnotherProcessCannotUseTheFileWhileAStoreHoldsIt) {
+    // Forked before this process opens the file, so the child knows nothing of its locks.
+    int go[2];
+    ASSERT_EQ(::pipe(go), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        char byte;
+        if (::read(go[0], &byte, 1) != 1) ::_exit(2);
+        sqlite3* other = nullptr;
+        int rc = sqlite3_open_v2(db.c_str(), &other, SQLITE_OPEN_READWRITE, nullptr);
+        if (rc == SQLITE_OK) rc = sqlite3_exec(other, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+        ::_exit(rc == SQLITE_BUSY ? 0 : 1);
+    }
+    SqliteStore store(db);
+    store.setTitleData("k", "v");
+    SqliteStore second(db);
+    EXPECT_EQ(second.titleData("k").value_or(""), "v");
+    ASSERT_EQ(::write(go[1], "x", 1), 1);
+    int status = -1;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    ::close(go[0]);
+    ::close(go[1]);
 }
 
 }  // namespace
