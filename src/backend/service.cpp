@@ -92,10 +92,7 @@ Json Service::call(const std::string& operation, const Json& args, const CallCon
     const bool keepsReply =
         !context.requestKey.empty() && entry.session != Session::None && changesState(operation);
     if (!keepsReply) return (this->*entry.handler)(args, caller);
-    if (context.requestKey.size() > settings_.maxRequestKeyBytes)
-        invalid("the request key must have at most " + std::to_string(settings_.maxRequestKeyBytes) + " bytes");
-    // The operation is part of the key, so one key reused for another change is not mistaken.
-    const std::string key = operation + " " + context.requestKey;
+    const std::string key = replyKey(operation, context);
     const std::int64_t now = clock_();
     const std::int64_t expires = now + settings_.keptReplySeconds * 1000;
     auto keptReply = [&]() -> std::optional<Json> {
@@ -132,6 +129,54 @@ Json Service::call(const std::string& operation, const Json& args, const CallCon
         if (!reply) throw ServiceError(ErrorCode::ServiceUnavailable, "the reply kept under the request key is gone");
     }
     return std::move(*reply);
+}
+
+std::string Service::replyKey(const std::string& operation, const CallContext& context) const {
+    if (context.requestKey.size() > settings_.maxRequestKeyBytes)
+        invalid("the request key must have at most " + std::to_string(settings_.maxRequestKeyBytes) + " bytes");
+    // The operation is part of the key, so one key reused for another change is not mistaken.
+    return operation + " " + context.requestKey;
+}
+
+void Service::updateUserDataInBatch(const Json& args, const CallContext& context, std::function<void(Outcome)> done) {
+    static const std::string kOperation = "UpdateUserData";
+    struct Change {
+        std::string playerId;
+        DataUpdate update;
+        std::string key;  // the reply is kept under it, in the same write as the change
+        std::int64_t nowMs = 0;
+        bool kept = false;
+    };
+    auto change = std::make_shared<Change>();
+    Outcome checked = guarded(kOperation, [&](Outcome& out) {
+        const Caller caller = callerFor(entryOf(kOperation), args, context);
+        change->playerId = caller.playerId;
+        change->nowMs = clock_();
+        if (!context.requestKey.empty()) {
+            change->key = replyKey(kOperation, context);
+            if (const auto kept = store_.keptReply(caller.playerId, change->key, change->nowMs);
+                kept && parseJson(*kept, out.result)) {
+                change->kept = true;
+                return;
+            }
+        }
+        change->update = dataUpdateFrom(args, caller);
+        out.result = Json::object();
+    });
+    if (!checked.ok || change->kept) return done(std::move(checked));
+    store_.writeInNextBatch(
+        [this, change] {
+            applyDataUpdate(change->playerId, change->update);
+            if (!change->key.empty())
+                store_.keepReply(change->playerId, change->key, "{}", change->nowMs,
+                                 change->nowMs + settings_.keptReplySeconds * 1000);
+        },
+        [this, done = std::move(done)](const std::exception_ptr& failure) {
+            done(guarded(kOperation, [&](Outcome& out) {
+                if (failure) std::rethrow_exception(failure);
+                out.result = Json::object();
+            }));
+        });
 }
 
 bool Service::madeOnceWithItsReply(const std::string& operation) {

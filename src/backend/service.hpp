@@ -62,6 +62,13 @@ public:
     Outcome handleText(const std::string& operation, const Json& args, const CallContext& context,
                        std::string& out) noexcept;
 
+    // Whether updateUserDataInBatch can be used: the store commits writes in batches.
+    bool writesInBatches() const { return store_.batchesWrites(); }
+    // UpdateUserData without a thread waiting for the commit: the checks run here, the change
+    // in the store's next batch, and `done` gets the outcome on the store's thread once that
+    // batch is on disk (or at once, when a check refuses or the reply was kept already).
+    void updateUserDataInBatch(const Json& args, const CallContext& context, std::function<void(Outcome)> done);
+
     // Names of the operations and whether each needs a session ticket.
     static const std::map<std::string, bool>& operations();
     // Whether the operation never writes, and so never waits for a commit.
@@ -145,6 +152,10 @@ private:
     template <typename F>
     void eachShownEntry(const Json& args, const Caller& caller, F&& show);
     Json updateUserData(const Json& args, const Caller& caller);
+    DataUpdate dataUpdateFrom(const Json& args, const Caller& caller) const;
+    void applyDataUpdate(const std::string& playerId, const DataUpdate& update);
+    // The key a reply is kept under; refuses a client's key that is too long.
+    std::string replyKey(const std::string& operation, const CallContext& context) const;
     Json fetchInventory(const Json& args, const Caller& caller);
     Json addCurrency(const Json& args, const Caller& caller);
     Json subtractCurrency(const Json& args, const Caller& caller);

@@ -89,7 +89,7 @@ void Service::getUserDataText(const Json& args, const Caller& caller, std::strin
     out += "}}";
 }
 
-Json Service::updateUserData(const Json& args, const Caller& caller) {
+DataUpdate Service::dataUpdateFrom(const Json& args, const Caller& caller) const {
     const Args a(args);
     if (auto target = a.optText("playFabId"); target && *target != caller.playerId)
         throw ServiceError(ErrorCode::InsufficientRights, "a player writes only its own data");
@@ -128,9 +128,17 @@ Json Service::updateUserData(const Json& args, const Caller& caller) {
                                                             std::to_string(settings_.maxValueBytes) + " bytes");
     }
     for (const auto& key : update.remove) checkKey(key);
-    if (store_.updateData(caller.playerId, update) == DataUpdateResult::TooLarge)
+    return update;
+}
+
+void Service::applyDataUpdate(const std::string& playerId, const DataUpdate& update) {
+    if (store_.updateData(playerId, update) == DataUpdateResult::TooLarge)
         throw ServiceError(ErrorCode::DataTooLarge, "the player's data would pass " +
                                                         std::to_string(settings_.maxTotalDataBytes) + " bytes");
+}
+
+Json Service::updateUserData(const Json& args, const Caller& caller) {
+    applyDataUpdate(caller.playerId, dataUpdateFrom(args, caller));
     return Json::object();
 }
 

@@ -513,6 +513,10 @@ void SqliteStore::control(const char* sql) {
 // the writer wakes one thread per batch and the rest wake each other.
 struct SqliteStore::PendingWrite {
     explicit PendingWrite(const std::function<void()>* b) : body(b) { sem_init(&written, 0, 0); }
+    PendingWrite(std::function<void()> change, std::function<void(std::exception_ptr)> finished)
+        : body(&own), own(std::move(change)), done(std::move(finished)) {
+        sem_init(&written, 0, 0);
+    }
     ~PendingWrite() { sem_destroy(&written); }
     PendingWrite(const PendingWrite&) = delete;
     PendingWrite& operator=(const PendingWrite&) = delete;
@@ -521,7 +525,31 @@ struct SqliteStore::PendingWrite {
     std::exception_ptr error;
     PendingWrite* wakes[2] = {nullptr, nullptr};
     sem_t written;
+    // A write handed over whole: the writer owns it and calls `done` instead of waking anyone.
+    std::function<void()> own;
+    std::function<void(std::exception_ptr)> done;
 };
+
+bool SqliteStore::enqueue(PendingWrite* write) {
+    bool wake = false;
+    {
+        std::lock_guard queue(queueMutex_);
+        if (stopping_) return false;
+        pending_.push_back(write);
+        wake = writerWaiting_ && pending_.size() == 1;
+    }
+    if (wake) writesWaiting_.notify_one();
+    return true;
+}
+
+void SqliteStore::writeInNextBatch(std::function<void()> change, std::function<void(std::exception_ptr)> done) {
+    auto write = std::make_unique<PendingWrite>(std::move(change), std::move(done));
+    if (!enqueue(write.get())) {
+        write->done(std::make_exception_ptr(ServiceError(ErrorCode::ServiceUnavailable, "the store is closing")));
+        return;
+    }
+    write.release();  // the writer's from here
+}
 
 // Writes that arrive while a batch is being written wait together; the writer thread runs
 // them one after another in one transaction, each under a savepoint of its own, and syncs
@@ -533,13 +561,7 @@ void SqliteStore::runWrite(const std::function<void()>& body) {
         return;
     }
     PendingWrite mine(&body);
-    bool wake = false;
-    {
-        std::lock_guard queue(queueMutex_);
-        pending_.push_back(&mine);
-        wake = writerWaiting_ && pending_.size() == 1;
-    }
-    if (wake) writesWaiting_.notify_one();
+    if (!enqueue(&mine)) throw ServiceError(ErrorCode::ServiceUnavailable, "the store is closing");
     while (sem_wait(&mine.written) != 0) {
         // Only a signal interrupts the wait; the post is still to come.
     }
@@ -551,7 +573,7 @@ void SqliteStore::runWrite(const std::function<void()>& body) {
 }
 
 void SqliteStore::writeBatches() {
-    std::vector<PendingWrite*> batch;
+    std::vector<PendingWrite*> batch, waiting, handed;
     for (;;) {
         {
             std::unique_lock queue(queueMutex_);
@@ -562,10 +584,23 @@ void SqliteStore::writeBatches() {
             batch.swap(pending_);
         }
         writeBatch(batch);
-        for (std::size_t i = 0; i < batch.size(); ++i)
+        // Waiting writes wake each other; the ones handed over whole are finished here. The
+        // batch is split first: a woken write may be gone at once.
+        waiting.clear();
+        handed.clear();
+        for (PendingWrite* w : batch) (w->done ? handed : waiting).push_back(w);
+        for (std::size_t i = 0; i < waiting.size(); ++i)
             for (std::size_t k = 0; k < 2; ++k)
-                if (const std::size_t child = 2 * i + 1 + k; child < batch.size()) batch[i]->wakes[k] = batch[child];
-        sem_post(&batch.front()->written);
+                if (const std::size_t child = 2 * i + 1 + k; child < waiting.size()) waiting[i]->wakes[k] = waiting[child];
+        if (!waiting.empty()) sem_post(&waiting.front()->written);
+        for (PendingWrite* w : handed) {
+            const std::unique_ptr<PendingWrite> owned(w);
+            try {
+                owned->done(owned->error);
+            } catch (...) {
+                // A caller's hand-off failing is its own; the writer goes on.
+            }
+        }
         batch.clear();
     }
 }

@@ -115,6 +115,8 @@ public:
                    std::int64_t nowMs, std::int64_t expiresMs) override;
 
     void atomically(const std::function<void()>& change) override;
+    bool batchesWrites() const override { return true; }
+    void writeInNextBatch(std::function<void()> change, std::function<void(std::exception_ptr)> done) override;
 
     std::optional<std::string> titleData(const std::string& key) override;
     void setTitleData(const std::string& key, const std::string& value) override;
@@ -144,6 +146,8 @@ private:
         }
     }
     void runWrite(const std::function<void()>& body);
+    // Queues a write for the writer; false once the store is stopping.
+    bool enqueue(PendingWrite* write);
 
     struct Reader;
     // A connection to read on for the scope: a free reader, or the main connection when

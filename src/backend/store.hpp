@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <map>
 #include <optional>
@@ -223,6 +224,22 @@ public:
     // Runs `change` as one transaction: every store call inside it stands or falls with the
     // others, and all of it is durable once this returns. An exception from `change` undoes it.
     virtual void atomically(const std::function<void()>& change) = 0;
+
+    // A store that commits writes in batches on a thread of its own can take a change without
+    // the caller waiting for it.
+    virtual bool batchesWrites() const { return false; }
+    // Runs `change` inside the next batch, where the store's own methods may be called, then
+    // `done` on the store's thread once that batch is on disk, with the change's or the batch's
+    // failure if it had one. `done` must be quick and must not call the store.
+    virtual void writeInNextBatch(std::function<void()> change, std::function<void(std::exception_ptr)> done) {
+        std::exception_ptr failure;  // a store without batches makes it at once
+        try {
+            change();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        done(failure);
+    }
 
     virtual std::optional<std::string> titleData(const std::string& key) = 0;
     virtual void setTitleData(const std::string& key, const std::string& value) = 0;

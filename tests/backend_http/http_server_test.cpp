@@ -225,6 +225,39 @@ TEST_F(HttpServerTest, SlowClientIsCutOffWhileOthersAreServed) {
     close(fd);
 }
 
+// A data write is made by the store's writer with no call thread waiting: a refusal inside
+// the batch still answers with its error and keeps nothing, and a write sent again under its
+// request key is answered from the kept reply, not made again over a later write.
+TEST_F(HttpServerTest, DataWritesMadeInTheWritersBatchAnswerRefusalsAndKeptReplies) {
+    server_->stop();
+    service_ = std::make_unique<backend::Service>(store_, [this] {
+        backend::ServiceSettings s = settings_;
+        s.maxTotalDataBytes = 600;
+        return s;
+    }());
+    backend::HttpServerOptions o;
+    o.threads = 2;
+    server_ = std::make_unique<backend::HttpServer>(*service_, o);
+    server_->start();
+    client_ = std::make_unique<httplib::Client>("127.0.0.1", server_->port());
+    const std::string ticket = signIn("device-batch");
+    auto [status, reply] = post("UpdateUserData", Json{{"data", {{"big", std::string(700, 'x')}}}}.dump(), ticket);
+    EXPECT_EQ(status, 413) << reply.dump();
+    EXPECT_EQ(reply.value("errorCode", 0), static_cast<int>(backend::ErrorCode::DataTooLarge));
+
+    auto keyed = [&](const std::string& value, const std::string& key) {
+        const httplib::Headers h{{"X-Session-Ticket", ticket}, {"Idempotency-Key", key}};
+        auto res = client_->Post("/Client/UpdateUserData", h, Json{{"data", {{"house", value}}}}.dump(), "application/json");
+        return res ? res->status : 0;
+    };
+    EXPECT_EQ(keyed("first", "k1"), 200);
+    EXPECT_EQ(keyed("second", "k2"), 200);
+    EXPECT_EQ(keyed("first", "k1"), 200);  // the first sent again, as after a lost reply
+    std::tie(status, reply) = post("GetUserData", "{}", ticket);
+    EXPECT_EQ(reply["data"]["Data"]["house"]["Value"], "second");
+    EXPECT_FALSE(reply["data"]["Data"].contains("big"));
+}
+
 TEST_F(HttpServerTest, KeepAliveConnectionServesManyRequests) {
     const std::string ticket = signIn("device-4");
     client_->set_keep_alive(true);
@@ -287,8 +320,8 @@ TEST(HttpServerStop, ClosesIdleConnectionsAndThoseWhoseCallsNeverRan) {
         ASSERT_EQ(sqlite3_open(file.c_str(), &blocker), SQLITE_OK);
         ASSERT_EQ(sqlite3_exec(blocker, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
         std::vector<int> connections;
-        const std::string body = R"({"data":{"k":"v"}})";
-        const std::string request = "POST /Client/UpdateUserData HTTP/1.1\r\nHost: x\r\nX-Session-Ticket: " + ticket +
+        const std::string body = R"({"currency":"GM","amount":1})";
+        const std::string request = "POST /Client/AddUserCurrency HTTP/1.1\r\nHost: x\r\nX-Session-Ticket: " + ticket +
                                     "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
         for (int i = 0; i < 3; ++i) {
             const int fd = connectTo(server.port());

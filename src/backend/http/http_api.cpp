@@ -146,52 +146,69 @@ HttpReply httpErrorReply(int status, ErrorCode code, const std::string& message)
     return r;
 }
 
+HttpCall prepareHttpCall(const HttpRequestView& request) {
+    HttpCall call;
+    const std::string_view path = pathOf(request.target);
+    if (path == "/health") {
+        if (request.method != "GET" && request.method != "HEAD") {
+            call.answer = httpErrorReply(405, ErrorCode::InvalidParams, "use GET for /health");
+        } else {
+            call.answer.emplace();
+            call.answer->body = R"({"status":"ok"})";
+        }
+        return call;
+    }
+    if (path.substr(0, kClientPrefix.size()) != kClientPrefix) {
+        call.answer = httpErrorReply(404, ErrorCode::UnknownOperation, "no route " + std::string(path));
+        return call;
+    }
+    call.operation = std::string(operationOf(request.target));
+    if (!Service::operations().count(call.operation)) {
+        call.answer = httpErrorReply(404, ErrorCode::UnknownOperation, "unknown operation " + call.operation);
+        return call;
+    }
+    if (request.method != "POST") {
+        call.answer = httpErrorReply(405, ErrorCode::InvalidParams, "use POST for " + call.operation);
+        call.answer->operation = call.operation;
+        return call;
+    }
+    if (!parseArgs(request.body, call.args)) {
+        call.answer = httpErrorReply(400, ErrorCode::InvalidParams,
+                                     "the body must be one JSON object, at most " + std::to_string(kMaxJsonDepth) +
+                                         " levels deep");
+        call.answer->operation = call.operation;
+        return call;
+    }
+    call.context = CallContext{std::string(request.sessionTicket), request.remoteAddress, std::string(request.requestKey)};
+    return call;
+}
+
+HttpReply httpReplyFor(const std::string& operation, const Outcome& outcome, std::string okBody) {
+    HttpReply r;
+    if (outcome.ok) {
+        r.body = std::move(okBody);
+        r.body += '}';
+    } else {
+        r = httpErrorReply(httpStatusFor(outcome.errorCode), static_cast<ErrorCode>(outcome.errorCode),
+                           outcome.errorMessage);
+    }
+    r.operation = operation;
+    return r;
+}
+
+HttpReply httpReplyFor(const std::string& operation, const Outcome& outcome) {
+    std::string body(kOkEnvelope);
+    if (outcome.ok) appendJsonText(body, outcome.result);
+    return httpReplyFor(operation, outcome, std::move(body));
+}
+
 HttpReply routeHttpRequest(Service& service, const HttpRequestView& request) noexcept {
     try {
-        const std::string_view path = pathOf(request.target);
-        if (path == "/health") {
-            if (request.method != "GET" && request.method != "HEAD")
-                return httpErrorReply(405, ErrorCode::InvalidParams, "use GET for /health");
-            HttpReply r;
-            r.body = R"({"status":"ok"})";
-            return r;
-        }
-        if (path.substr(0, kClientPrefix.size()) != kClientPrefix)
-            return httpErrorReply(404, ErrorCode::UnknownOperation, "no route " + std::string(path));
-        const std::string operation(operationOf(request.target));
-        if (!Service::operations().count(operation)) {
-            HttpReply r = httpErrorReply(404, ErrorCode::UnknownOperation, "unknown operation " + operation);
-            return r;
-        }
-        if (request.method != "POST") {
-            HttpReply r = httpErrorReply(405, ErrorCode::InvalidParams, "use POST for " + operation);
-            r.operation = operation;
-            return r;
-        }
-        Json args;
-        if (!parseArgs(request.body, args)) {
-            HttpReply r = httpErrorReply(400, ErrorCode::InvalidParams,
-                                         "the body must be one JSON object, at most " +
-                                             std::to_string(kMaxJsonDepth) + " levels deep");
-            r.operation = operation;
-            return r;
-        }
+        HttpCall call = prepareHttpCall(request);
+        if (call.answer) return std::move(*call.answer);
         std::string body(kOkEnvelope);
-        const Outcome out = service.handleText(
-            operation, args,
-            CallContext{std::string(request.sessionTicket), request.remoteAddress, std::string(request.requestKey)},
-            body);
-        if (out.ok) {
-            body += '}';
-            HttpReply r;
-            r.body = std::move(body);
-            r.operation = operation;
-            return r;
-        }
-        HttpReply r = httpErrorReply(httpStatusFor(out.errorCode), static_cast<ErrorCode>(out.errorCode),
-                                     out.errorMessage);
-        r.operation = operation;
-        return r;
+        const Outcome out = service.handleText(call.operation, call.args, call.context, body);
+        return httpReplyFor(call.operation, out, std::move(body));
     } catch (...) {
         return httpErrorReply(503, ErrorCode::ServiceUnavailable, "the server could not answer");
     }

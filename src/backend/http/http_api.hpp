@@ -2,6 +2,7 @@
 // The service's HTTP face without the sockets: one request in, one reply out. The server
 // feeds it parsed requests; tests call it directly.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,20 @@ struct HttpReply {
 
 // Routes: GET /health, POST /Client/<Operation>. Never throws.
 HttpReply routeHttpRequest(Service& service, const HttpRequestView& request) noexcept;
+
+// A request taken apart before the service sees it: its answer already when the route, the
+// method or the body is wrong, or else the operation, its arguments and its caller.
+struct HttpCall {
+    std::optional<HttpReply> answer;
+    std::string operation;
+    Json args;
+    CallContext context;
+};
+HttpCall prepareHttpCall(const HttpRequestView& request);
+// The reply to a call the service answered: `okBody` is the envelope with the reply's text
+// after it; the second form writes the outcome's own result there.
+HttpReply httpReplyFor(const std::string& operation, const Outcome& outcome, std::string okBody);
+HttpReply httpReplyFor(const std::string& operation, const Outcome& outcome);
 
 // The operation a request target names, empty when it names none.
 std::string_view operationOf(std::string_view target);

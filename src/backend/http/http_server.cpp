@@ -1,6 +1,7 @@
 #include "backend/http/http_server.hpp"
 
 #include <array>
+#include <condition_variable>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -40,6 +41,25 @@ struct Shared {
     AccessLog log;
     // Gone once the server stops: calls still queued then are dropped with their connections.
     std::optional<asio::thread_pool> calls;
+
+    // Changes handed to the store's writer whose replies are not yet posted back: the server
+    // stops only once there are none, since each posts to a network loop.
+    void handedOver() {
+        std::lock_guard lock(handedMutex);
+        ++handed;
+    }
+    void postedBack() {
+        std::lock_guard lock(handedMutex);
+        --handed;
+        noneHanded.notify_all();  // under the lock: the waiter may free this once it sees none
+    }
+    void waitForHanded() {
+        std::unique_lock lock(handedMutex);
+        noneHanded.wait(lock, [this] { return handed == 0; });
+    }
+    std::mutex handedMutex;
+    std::condition_variable noneHanded;
+    std::size_t handed = 0;
 };
 
 class Session : public std::enable_shared_from_this<Session> {
@@ -103,10 +123,13 @@ private:
                              sv(requestKey)};
         const bool keepAlive = req.keep_alive();
         const unsigned version = req.version();
-        if (shared_->options.readsOnNetworkThreads && Service::onlyReads(operationOf(view.target))) {
+        const std::string_view operation = operationOf(view.target);
+        if (shared_->options.readsOnNetworkThreads && Service::onlyReads(operation)) {
             HttpReply reply = routeHttpRequest(shared_->service, view);
             return send(std::move(reply), keepAlive, version, view.method, view.target, bytes, started);
         }
+        if (operation == "UpdateUserData" && shared_->service.writesInBatches())
+            return updateInBatch(view, keepAlive, version, bytes, started);
         // A call may wait on storage (a shared commit): it runs on the call threads, so the
         // network threads go on reading and writing other connections meanwhile.
         asio::post(*shared_->calls, [self = shared_from_this(), view = std::move(view), keepAlive, version, bytes,
@@ -118,6 +141,35 @@ private:
                 self->send(std::move(reply), keepAlive, version, method, target, bytes, started);
             });
         });
+    }
+
+    // The commonest change goes to the store's writer without a call thread waiting for the
+    // commit; its reply is posted back to this connection's loop once the batch is on disk.
+    void updateInBatch(const HttpRequestView& view, bool keepAlive, unsigned version, std::size_t bytes,
+                       std::chrono::steady_clock::time_point started) {
+        HttpCall call;
+        try {
+            call = prepareHttpCall(view);
+        } catch (...) {
+            call.answer = httpErrorReply(503, ErrorCode::ServiceUnavailable, "the server could not answer");
+        }
+        if (call.answer) return send(std::move(*call.answer), keepAlive, version, view.method, view.target, bytes, started);
+        const std::shared_ptr<Shared> shared = shared_;
+        shared->handedOver();
+        shared->service.updateUserDataInBatch(
+            call.args, call.context,
+            [self = shared_from_this(), shared, keepAlive, version, method = view.method, target = view.target, bytes,
+             started](Outcome outcome) mutable {
+                // Nothing of the connection stays with the writer once the reply is posted.
+                auto session = std::move(self);
+                auto executor = session->stream_.get_executor();
+                asio::post(executor, [session = std::move(session), outcome = std::move(outcome), keepAlive, version,
+                                      method, target, bytes, started]() mutable {
+                    session->send(httpReplyFor("UpdateUserData", outcome), keepAlive, version, method, target, bytes,
+                                  started);
+                });
+                shared->postedBack();
+            });
     }
 
     // The head is written by hand and goes out with the body in one gathered write; a reply
@@ -236,6 +288,8 @@ void HttpServer::stop() {
     for (auto& t : impl_->threads)
         if (t.joinable()) t.join();
     impl_->threads.clear();
+    // No network thread is left to hand more over; replies of those handed over stay queued.
+    impl_->shared->waitForHanded();
     // Connections are freed while the loops they belong to still exist: first those held by
     // calls never run, then every one the loops still hold.
     auto& calls = impl_->shared->calls;
