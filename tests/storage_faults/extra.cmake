@@ -1,12 +1,6 @@
-# The game runs as its own process here, with the failing file layer preloaded into it: the
-# optimised game where the tests are built with sanitizers (FLIPSTEAD_GAME_EXE), else the one
-# built here. The layer carries no sanitizer, so it loads into either.
-if(FLIPSTEAD_GAME_EXE)
-  target_compile_definitions(test_${n} PRIVATE FLIPSTEAD_EXE="${FLIPSTEAD_GAME_EXE}")
-else()
-  add_dependencies(test_${n} flipstead)
-  target_compile_definitions(test_${n} PRIVATE FLIPSTEAD_EXE="$<TARGET_FILE:flipstead>")
-endif()
+# The game runs as its own process here, with the failing file layer preloaded into it. The
+# layer carries no sanitizer, so it loads into either game.
+fs_runs_game_executable(test_${n})
 add_library(fault_vfs_preload SHARED
   "${CMAKE_CURRENT_SOURCE_DIR}/storage_faults/fault_vfs.cpp"
   "${CMAKE_CURRENT_SOURCE_DIR}/storage_faults/preload.cc")
