@@ -53,7 +53,10 @@ TEST_F(HouseWorld, OpenHouseOpensWithoutCloseWhenNothingRuns) {
 TEST_F(HouseWorld, RentedHouseShowsNoOpenHouseAndLooksRented) {
     HouseBaseValueHolder* h = buy("hr3c2_23", 200000);
     frames(40);
-    rent->RentHouses.push_back(RentHouse{.houseId = "hr3c2_23", .status = RentHouseStatus::IS_RENTED});
+    RentHouse rented;
+    rented.houseId = "hr3c2_23";
+    rented.status = RentHouseStatus::IS_RENTED;
+    rent->RentHouses.push_back(rented);
     h->mainTimer = 0.1f;
     frames(10);
     EXPECT_FALSE(openHouse->object().activeSelf());

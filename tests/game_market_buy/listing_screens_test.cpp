@@ -93,7 +93,10 @@ TEST(HouseValueUpdater, ARentHouseValueRefreshesAtMostEveryTwoSecondsAndOnlyWhen
     updater->text_houseValue = label;
     s.g.runFor(0.1);
     EXPECT_EQ(label->text, "");  // not a rent house
-    s.rentals->RentHouses.push_back(RentHouse{.houseId = "hg3c2_100001", .status = RentHouseStatus::IS_RENTED});
+    RentHouse rented;
+    rented.houseId = "hg3c2_100001";
+    rented.status = RentHouseStatus::IS_RENTED;
+    s.rentals->RentHouses.push_back(rented);
     s.g.runFor(2.1);
     EXPECT_EQ(label->text, "100,000");
     h->valueNumber = 120000;
@@ -140,7 +143,10 @@ TEST(HouseScreenLabels, FollowTheCurrentHouseThroughPurchasesMovesAndSales) {
     s.g.runFor(1.0);
     EXPECT_EQ(s.panel->houseAddressText->text, addresses[1]);
     EXPECT_EQ(s.panel->housePlaceText->text, "2 / 3");
-    s.rentals->RentHouses.push_back(RentHouse{.houseId = s.currentID(), .status = RentHouseStatus::FREE});
+    RentHouse vacant;
+    vacant.houseId = s.currentID();
+    vacant.status = RentHouseStatus::FREE;
+    s.rentals->RentHouses.push_back(vacant);
     s.g.runFor(0.1);
     EXPECT_EQ(s.panel->housePurposeText->text, "FOR RENT");
 
