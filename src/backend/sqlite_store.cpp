@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstring>
 #include <mutex>
 #include <string_view>
 #include <vector>
@@ -326,9 +327,16 @@ const char* vfsFor(const std::string& path) {
     return isFile(path) && vfs && std::string_view(vfs->zName) == "unix" ? "unix-excl" : nullptr;
 }
 
+// Journaled changes reach the database once this old (or once the journal holds the options'
+// bytes): the database file alone is then never far behind.
+constexpr auto kJournalAge = std::chrono::seconds(1);
+
+std::size_t entryBytes(std::string_view key, std::string_view value) { return key.size() + value.size(); }
+
 }  // namespace
 
-SqliteStore::SqliteStore(const std::string& path, bool checkIntegrity) {
+SqliteStore::SqliteStore(const std::string& path, SqliteStoreOptions options) {
+    const bool checkIntegrity = options.checkIntegrity;
     stopAllocationCounts();
     const bool file = isFile(path);
     if (file) keepOwnerOnly(path);
@@ -383,6 +391,28 @@ SqliteStore::SqliteStore(const std::string& path, bool checkIntegrity) {
     run(kSchema);
     try {
         migrate();
+        // Changes a crash left in the journal reach the database before anything is read, also
+        // when this store does not journal: later writes must not be overtaken by them.
+        const std::string journalPath = path + "-datalog";
+        if (file && (options.journalData || ::access(journalPath.c_str(), F_OK) == 0)) {
+            journal_ = std::make_unique<DataJournal>(journalPath);
+            journalApplyBytes_ = options.journalApplyBytes;
+            for (DataChange& change : journal_->recover()) {
+                PlayerChanges replayed;
+                for (const auto& key : change.update.remove) replayed.entries[key] = std::nullopt;
+                for (auto& [key, value] : change.update.set)
+                    replayed.entries[key] = DataEntry{key, std::move(value), change.update.nowMs, change.update.permission};
+                if (change.kept) replayed.kept[change.kept->requestKey] = std::move(*change.kept);
+                replayed.lastMs = change.update.nowMs;
+                mergeChanges(journaled_[change.playerId], std::move(replayed));
+            }
+            applyJournal();
+            if (!options.journalData) {
+                journal_.reset();
+                if (::unlink(journalPath.c_str()) != 0 && errno != ENOENT)
+                    throw StorageFailure({journalPath, std::string("the file cannot be removed (") + std::strerror(errno) + ")"});
+            }
+        }
     } catch (const StorageFailure& e) {
         refuseWith(e.problem());
     } catch (const std::exception& e) {
@@ -575,15 +605,21 @@ void SqliteStore::runWrite(const std::function<void()>& body) {
 void SqliteStore::writeBatches() {
     std::vector<PendingWrite*> batch, waiting, handed;
     for (;;) {
+        bool stop = false;
         {
             std::unique_lock queue(queueMutex_);
             writerWaiting_ = true;
-            writesWaiting_.wait(queue, [this] { return stopping_ || !pending_.empty(); });
+            const auto ready = [this] { return stopping_ || !pending_.empty(); };
+            // Journaled changes reach the database within a second even when no write follows.
+            if (journal_ && !journaled_.empty())
+                writesWaiting_.wait_until(queue, firstJournaled_ + kJournalAge, ready);
+            else
+                writesWaiting_.wait(queue, ready);
             writerWaiting_ = false;
-            if (pending_.empty()) return;  // stopping, and every write asked has been made
+            stop = stopping_ && pending_.empty();  // every write asked has been made
             batch.swap(pending_);
         }
-        writeBatch(batch);
+        if (!batch.empty()) writeBatch(batch);
         // Waiting writes wake each other; the ones handed over whole are finished here. The
         // batch is split first: a woken write may be gone at once.
         waiting.clear();
@@ -602,6 +638,15 @@ void SqliteStore::writeBatches() {
             }
         }
         batch.clear();
+        // After the batch is acknowledged, so that it does not wait for the database too.
+        if (journal_ && (stop || journalDue())) {
+            try {
+                applyJournal();
+            } catch (...) {
+                // Still in the journal and in memory; the next try is after the next batch.
+            }
+        }
+        if (stop) return;
     }
 }
 
@@ -617,8 +662,10 @@ void SqliteStore::stopWriter() {
 void SqliteStore::writeBatch(const std::vector<PendingWrite*>& batch) {
     std::lock_guard lock(mutex_);
     batchThread_ = std::this_thread::get_id();
+    std::vector<PendingWrite*> journaled;
     auto failAll = [&](const std::exception_ptr& e) {
         for (PendingWrite* w : batch) w->error = e;
+        dropBatchChanges();
     };
     // Whether a statement of transaction control worked; its failure is the batch's.
     auto sql = [this](const char* text) {
@@ -633,11 +680,21 @@ void SqliteStore::writeBatch(const std::vector<PendingWrite*>& batch) {
         control("BEGIN IMMEDIATE");
         for (PendingWrite* w : batch) {
             control("SAVEPOINT write");
+            const int changedBefore = sqlite3_total_changes(db_);
             try {
                 (*w->body)();
+                // Journal and database are synced apart: one write goes to one of them.
+                if (!writeRecords_.empty() && sqlite3_total_changes(db_) != changedBefore)
+                    throw std::logic_error("a write that changes player data changes nothing else");
                 control("RELEASE write");
+                if (!writeRecords_.empty()) {
+                    keepWriteChanges();
+                    journaled.push_back(w);
+                }
             } catch (...) {
                 w->error = std::current_exception();
+                writeChanges_.clear();
+                writeRecords_.clear();
                 // Some failures (a full disk, I/O) end the whole transaction: then the writes
                 // before this one are gone too and must not be acknowledged.
                 if (sqlite3_get_autocommit(db_) || !sql("ROLLBACK TO write") || !sql("RELEASE write"))
@@ -649,6 +706,7 @@ void SqliteStore::writeBatch(const std::vector<PendingWrite*>& batch) {
         if (!sqlite3_get_autocommit(db_)) sql("ROLLBACK");
         failAll(std::current_exception());
     }
+    if (!journaled.empty() && !batchRecords_.empty()) journalBatch(journaled);
     batchThread_ = std::thread::id();
 }
 
@@ -898,28 +956,60 @@ DataEntry dataEntry(const SqliteStore::Statement& s, int first) {
 }
 }  // namespace
 
+namespace {
+// The entries as stored, with the changes not stored yet laid over them, in key order.
+template <typename Changes>
+std::vector<DataEntry> withChanges(std::vector<DataEntry> stored, const Changes& changes,
+                                   const std::optional<std::vector<std::string>>& keys) {
+    std::vector<DataEntry> out;
+    out.reserve(stored.size() + changes.size());
+    auto asked = [&](const std::string& key) {
+        return !keys || std::find(keys->begin(), keys->end(), key) != keys->end();
+    };
+    auto s = stored.begin();
+    auto c = changes.begin();
+    while (s != stored.end() || c != changes.end()) {
+        if (c == changes.end() || (s != stored.end() && s->key < c->first)) {
+            out.push_back(std::move(*s++));
+            continue;
+        }
+        if (s != stored.end() && s->key == c->first) ++s;  // the change replaces it
+        if (c->second && asked(c->first)) out.push_back(*c->second);
+        ++c;
+    }
+    return out;
+}
+}  // namespace
+
 std::vector<DataEntry> SqliteStore::readData(const std::string& playerId,
                                              const std::optional<std::vector<std::string>>& keys) {
-    ReadLease r(*this);
-    std::vector<DataEntry> out;
-    if (!keys) {
-        Use s{r.prepare("SELECT key, value, updated_ms, public FROM player_data WHERE player_id = ?1 ORDER BY key")};
-        s->bind(1, playerId);
-        while (s->step()) out.push_back(dataEntry(s.s, 0));
-        return out;
+    for (;;) {
+        const std::uint64_t applies = applies_.load();
+        std::vector<DataEntry> out;
+        {
+            ReadLease r(*this);
+            // The keys travel as one bound JSON array, so any number of them is one query.
+            Use s{r.prepare(keys ? "SELECT key, value, updated_ms, public FROM player_data WHERE player_id = ?1 "
+                                   "AND key IN (SELECT value FROM json_each(?2)) ORDER BY key"
+                                 : "SELECT key, value, updated_ms, public FROM player_data WHERE player_id = ?1 "
+                                   "ORDER BY key")};
+            s->bind(1, playerId);
+            if (keys) s->bind(2, nlohmann::json(*keys).dump());
+            while (s->step()) out.push_back(dataEntry(s.s, 0));
+        }
+        if (!journal_) return out;
+        const auto changes = unappliedChanges(playerId, applies);
+        if (!changes) continue;
+        if (changes->entries.empty()) return out;
+        return withChanges(std::move(out), changes->entries, keys);
     }
-    // The keys travel as one bound JSON array, so any number of them is one query.
-    Use s{r.prepare(
-        "SELECT key, value, updated_ms, public FROM player_data WHERE player_id = ?1 "
-        "AND key IN (SELECT value FROM json_each(?2)) ORDER BY key")};
-    s->bind(1, playerId).bind(2, nlohmann::json(*keys).dump());
-    while (s->step()) out.push_back(dataEntry(s.s, 0));
-    return out;
 }
 
 std::optional<std::string> SqliteStore::sessionData(const std::string& digest, std::int64_t nowMs,
                                                     const std::optional<std::vector<std::string>>& keys,
                                                     const std::function<void(const DataEntryView&)>& each) {
+  for (;;) {
+    const std::uint64_t applies = applies_.load();
     ReadLease r(*this);
     // The left join answers one row of NULLs for a live session without data, none for a dead one.
     Use s{r.prepare(keys ? "SELECT s.player_id, d.key, d.value, d.updated_ms, d.public FROM sessions s "
@@ -933,14 +1023,28 @@ std::optional<std::string> SqliteStore::sessionData(const std::string& digest, s
     if (keys) s->bind(3, nlohmann::json(*keys).dump());
     if (!s->step()) return std::nullopt;
     std::string playerId = s->text(0);
+    if (journal_) {
+        const auto changes = unappliedChanges(playerId, applies);
+        if (!changes) continue;
+        if (!changes->entries.empty()) {
+            std::vector<DataEntry> stored;
+            if (!s->isNull(1)) do stored.push_back(dataEntry(s.s, 1));
+                while (s->step());
+            for (const auto& e : withChanges(std::move(stored), changes->entries, keys))
+                each(DataEntryView{e.key, e.value, e.updatedMs, e.permission});
+            return playerId;
+        }
+    }
     if (s->isNull(1)) return playerId;
     // Straight from the row: a reply of many entries copies each text once, into the reply.
     do each(DataEntryView{s->view(1), s->view(2), s->integer(3), s->integer(4) ? Permission::Public : Permission::Private});
     while (s->step());
     return playerId;
+  }
 }
 
 DataUpdateResult SqliteStore::updateData(const std::string& playerId, const DataUpdate& update) {
+    if (journal_) return write([&] { return journalUpdate(playerId, update); });
     return write([&]() -> DataUpdateResult {
         Transaction tx(*this);
         for (const auto& key : update.remove) {
@@ -1286,16 +1390,30 @@ std::optional<std::string> SqliteStore::takeRecoveryToken(const std::string& dig
 
 std::optional<std::string> SqliteStore::keptReply(const std::string& playerId, const std::string& requestKey,
                                                   std::int64_t nowMs) {
-    ReadLease r(*this);
-    Use s{r.prepare("SELECT reply FROM kept_replies WHERE player_id = ?1 AND request_key = ?2 AND expires_ms > ?3")};
-    s->bind(1, playerId).bind(2, requestKey).bind(3, nowMs);
-    if (!s->step()) return std::nullopt;
-    return s->text(0);
+    for (;;) {
+        const std::uint64_t applies = applies_.load();
+        std::optional<std::string> stored;
+        {
+            ReadLease r(*this);
+            Use s{r.prepare("SELECT reply FROM kept_replies WHERE player_id = ?1 AND request_key = ?2 AND expires_ms > ?3")};
+            s->bind(1, playerId).bind(2, requestKey).bind(3, nowMs);
+            if (s->step()) stored = s->text(0);
+        }
+        if (!journal_ || stored) return stored;
+        const auto changes = unappliedChanges(playerId, applies);
+        if (!changes) continue;
+        const auto it = changes->kept.find(requestKey);
+        if (it == changes->kept.end() || it->second.expiresMs <= nowMs) return std::nullopt;
+        return it->second.reply;
+    }
 }
 
 bool SqliteStore::keepReply(const std::string& playerId, const std::string& requestKey, const std::string& reply,
                             std::int64_t nowMs, std::int64_t expiresMs) {
     return write([&] {
+        // The reply of a journaled change goes with it into the journal, in the same write.
+        if (journal_ && !writeRecords_.empty() && writeRecords_.back().playerId == playerId)
+            return journalReply(playerId, requestKey, reply, nowMs, expiresMs);
         {
             Use s{prepare("DELETE FROM kept_replies WHERE player_id = ?1 AND expires_ms <= ?2")};
             s->bind(1, playerId).bind(2, nowMs).run();
@@ -1325,6 +1443,190 @@ void SqliteStore::setTitleData(const std::string& key, const std::string& value)
         Use s{prepare("INSERT OR REPLACE INTO title_data (key, value) VALUES (?1, ?2)")};
         s->bind(1, key).bind(2, value).run();
     });
+}
+
+// ---- the data journal
+
+void SqliteStore::mergeChanges(PlayerChanges& into, PlayerChanges&& from) {
+    for (auto& [key, entry] : from.entries) into.entries.insert_or_assign(key, std::move(entry));
+    for (auto& [key, kept] : from.kept) into.kept.insert_or_assign(key, std::move(kept));
+    if (from.bytes) into.bytes = from.bytes;
+    into.lastMs = std::max(into.lastMs, from.lastMs);
+}
+
+// The newest change of the entry not in the database yet, looked up from the write being run
+// down to the journal; nullptr when the database holds the entry as it is.
+const std::optional<DataEntry>* SqliteStore::changedEntry(const std::string& playerId, const std::string& key) const {
+    for (const ChangesByPlayer* level : {&writeChanges_, &batchChanges_, &journaled_}) {
+        const auto p = level->find(playerId);
+        if (p == level->end()) continue;
+        if (const auto e = p->second.entries.find(key); e != p->second.entries.end()) return &e->second;
+    }
+    return nullptr;
+}
+
+std::int64_t SqliteStore::dataBytesNow(const std::string& playerId) {
+    for (const ChangesByPlayer* level : {&writeChanges_, &batchChanges_, &journaled_})
+        if (const auto p = level->find(playerId); p != level->end() && p->second.bytes) return *p->second.bytes;
+    Use s{prepare("SELECT bytes FROM player_data_size WHERE player_id = ?1")};
+    s->bind(1, playerId);
+    return s->step() ? s->integer(0) : 0;
+}
+
+// On the writer, inside a write: checks the size bound as the database would after the
+// change, and takes the change into the write's journal record.
+DataUpdateResult SqliteStore::journalUpdate(const std::string& playerId, const DataUpdate& update) {
+    std::int64_t bytes = dataBytesNow(playerId);
+    PlayerChanges change;
+    auto current = [&](const std::string& key) -> std::int64_t {
+        if (const auto e = change.entries.find(key); e != change.entries.end())
+            return e->second ? static_cast<std::int64_t>(entryBytes(key, e->second->value)) : 0;
+        if (const auto* e = changedEntry(playerId, key)) return *e ? static_cast<std::int64_t>(entryBytes(key, (*e)->value)) : 0;
+        Use s{prepare("SELECT length(CAST(value AS BLOB)) FROM player_data WHERE player_id = ?1 AND key = ?2")};
+        s->bind(1, playerId).bind(2, key);
+        return s->step() ? static_cast<std::int64_t>(key.size()) + s->integer(0) : 0;
+    };
+    for (const auto& key : update.remove) {
+        bytes -= current(key);
+        change.entries.insert_or_assign(key, std::nullopt);
+    }
+    for (const auto& [key, value] : update.set) {
+        bytes += static_cast<std::int64_t>(entryBytes(key, value)) - current(key);
+        change.entries.insert_or_assign(key, DataEntry{key, value, update.nowMs, update.permission});
+    }
+    if (bytes > static_cast<std::int64_t>(update.maxTotalBytes)) return DataUpdateResult::TooLarge;
+    change.bytes = bytes;
+    change.lastMs = update.nowMs;
+    mergeChanges(writeChanges_[playerId], std::move(change));
+    DataChange record{playerId, update, std::nullopt};
+    record.update.maxTotalBytes = 0;
+    writeRecords_.push_back(std::move(record));
+    return DataUpdateResult::Ok;
+}
+
+// Kept once, as the database keeps it: a reply already kept under the key stays.
+bool SqliteStore::journalReply(const std::string& playerId, const std::string& requestKey, const std::string& reply,
+                               std::int64_t nowMs, std::int64_t expiresMs) {
+    for (const ChangesByPlayer* level : {&writeChanges_, &batchChanges_, &journaled_}) {
+        const auto p = level->find(playerId);
+        if (p == level->end()) continue;
+        if (const auto k = p->second.kept.find(requestKey); k != p->second.kept.end() && k->second.expiresMs > nowMs)
+            return false;
+    }
+    {
+        Use s{prepare("SELECT 1 FROM kept_replies WHERE player_id = ?1 AND request_key = ?2 AND expires_ms > ?3")};
+        s->bind(1, playerId).bind(2, requestKey).bind(3, nowMs);
+        if (s->step()) return false;
+    }
+    KeptReplyRecord kept{requestKey, reply, expiresMs};
+    writeChanges_[playerId].kept.insert_or_assign(requestKey, kept);
+    writeRecords_.back().kept = std::move(kept);
+    return true;
+}
+
+void SqliteStore::keepWriteChanges() {
+    for (auto& [player, changes] : writeChanges_) mergeChanges(batchChanges_[player], std::move(changes));
+    for (auto& record : writeRecords_) batchRecords_.push_back(std::move(record));
+    writeChanges_.clear();
+    writeRecords_.clear();
+}
+
+void SqliteStore::dropBatchChanges() {
+    writeChanges_.clear();
+    writeRecords_.clear();
+    batchChanges_.clear();
+    batchRecords_.clear();
+}
+
+// Nothing journaled is read or acknowledged before it is synced.
+void SqliteStore::journalBatch(const std::vector<PendingWrite*>& journaled) {
+    std::vector<const DataChange*> records;
+    records.reserve(batchRecords_.size());
+    for (const auto& r : batchRecords_) records.push_back(&r);
+    try {
+        journal_->append(records);
+        std::lock_guard lock(journaledMutex_);
+        if (journaled_.empty()) firstJournaled_ = std::chrono::steady_clock::now();
+        for (auto& [player, changes] : batchChanges_) mergeChanges(journaled_[player], std::move(changes));
+    } catch (...) {
+        for (PendingWrite* w : journaled) w->error = std::current_exception();
+    }
+    dropBatchChanges();
+}
+
+bool SqliteStore::journalDue() const {
+    if (journaled_.empty()) return false;
+    return journal_->roundBytes() >= journalApplyBytes_ || std::chrono::steady_clock::now() - firstJournaled_ >= kJournalAge;
+}
+
+std::optional<SqliteStore::PlayerChanges> SqliteStore::unappliedChanges(const std::string& playerId,
+                                                                        std::uint64_t applies) {
+    const bool writer = batchThread_.load() == std::this_thread::get_id();
+    std::optional<PlayerChanges> out;
+    {
+        std::lock_guard lock(journaledMutex_);
+        if (applies_.load() != applies) return std::nullopt;
+        out.emplace();
+        if (const auto p = journaled_.find(playerId); p != journaled_.end()) *out = p->second;
+    }
+    // Inside a write, the writes of its batch before it are seen as well.
+    if (writer)
+        for (ChangesByPlayer* level : {&batchChanges_, &writeChanges_})
+            if (const auto p = level->find(playerId); p != level->end()) {
+                PlayerChanges copy = p->second;
+                mergeChanges(*out, std::move(copy));
+            }
+    return out;
+}
+
+void SqliteStore::applyJournal() {
+    std::lock_guard lock(mutex_);
+    if (journaled_.empty()) {
+        journal_->startRound();
+        return;
+    }
+    const auto previous = batchThread_.load();
+    batchThread_ = std::this_thread::get_id();
+    struct Restore {
+        std::atomic<std::thread::id>& at;
+        std::thread::id was;
+        ~Restore() { at = was; }
+    } restore{batchThread_, previous};
+    Transaction tx(*this);
+    for (const auto& [player, changes] : journaled_) {
+        for (const auto& [key, entry] : changes.entries) {
+            if (!entry) {
+                Use s{prepare("DELETE FROM player_data WHERE player_id = ?1 AND key = ?2")};
+                s->bind(1, player).bind(2, key).run();
+                continue;
+            }
+            Use s{prepare(
+                "INSERT INTO player_data (player_id, key, value, updated_ms, public) VALUES (?1, ?2, ?3, ?4, ?5) "
+                "ON CONFLICT (player_id, key) DO UPDATE SET value = excluded.value, updated_ms = excluded.updated_ms, "
+                "public = excluded.public")};
+            s->bind(1, player).bind(2, key).bind(3, entry->value).bind(4, entry->updatedMs);
+            s->bind(5, static_cast<std::int64_t>(entry->permission == Permission::Public));
+            s->run();
+        }
+        if (changes.kept.empty()) continue;
+        {
+            Use s{prepare("DELETE FROM kept_replies WHERE player_id = ?1 AND expires_ms <= ?2")};
+            s->bind(1, player).bind(2, changes.lastMs).run();
+        }
+        for (const auto& [key, kept] : changes.kept) {
+            Use s{prepare("INSERT OR IGNORE INTO kept_replies (player_id, request_key, reply, expires_ms) "
+                          "VALUES (?1, ?2, ?3, ?4)")};
+            s->bind(1, player).bind(2, key).bind(3, kept.reply).bind(4, kept.expiresMs).run();
+        }
+    }
+    tx.commit();
+    {
+        // Readers that began before this see the changes in memory or read again.
+        std::lock_guard guard(journaledMutex_);
+        journaled_.clear();
+        applies_.fetch_add(1);
+    }
+    journal_->startRound();
 }
 
 }  // namespace backend

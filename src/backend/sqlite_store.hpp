@@ -1,8 +1,10 @@
 #pragma once
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <exception>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -14,6 +16,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "backend/data_journal.hpp"
 #include "backend/errors.hpp"
 #include "backend/store.hpp"
 
@@ -28,15 +31,28 @@ public:
     StorageOpenError(std::string file, std::string problem) : StorageFailure({std::move(file), std::move(problem)}) {}
 };
 
+struct SqliteStoreOptions {
+    // Reads the whole file once, so a damaged one is refused at the start rather than failing
+    // some later call; worth it for a device's small database.
+    bool checkIntegrity = false;
+    // Player data changes go to a journal file beside the database (DataJournal), synced once
+    // per batch, and reach the database in bulk a moment later; a server's commonest write then
+    // costs the writer a few hundred bytes instead of the pages it touches. Files only.
+    bool journalData = false;
+    // Journaled changes reach the database once the journal holds this many bytes, or once
+    // the oldest is a second old.
+    std::uint64_t journalApplyBytes = 4 << 20;
+};
+
 // The store on one SQLite database: a file (WAL, every commit synced before it returns) or
 // ":memory:" for tests. One connection, used under a mutex. The file and its journals are
 // owner-only: they hold e-mail addresses and password hashes. The process holds the file:
 // stores of one process share it, another process cannot open it meanwhile.
 class SqliteStore final : public Store {
 public:
-    // `checkIntegrity` reads the whole file once, so a damaged one is refused at the start
-    // rather than failing some later call; worth it for a device's small database.
-    explicit SqliteStore(const std::string& path, bool checkIntegrity = false);
+    explicit SqliteStore(const std::string& path, bool checkIntegrity = false)
+        : SqliteStore(path, SqliteStoreOptions{checkIntegrity, false}) {}
+    SqliteStore(const std::string& path, SqliteStoreOptions options);
     ~SqliteStore() override;
     SqliteStore(const SqliteStore&) = delete;
     SqliteStore& operator=(const SqliteStore&) = delete;
@@ -179,6 +195,44 @@ private:
     // Brings a database made by an older build up to the current schema.
     void migrate();
     std::optional<PlayerRecord> onePlayer(const char* sql, const std::string& value);
+
+    // ---- the data journal
+    // A player's data changes that the database does not hold yet, over what it holds.
+    struct PlayerChanges {
+        std::map<std::string, std::optional<DataEntry>, std::less<>> entries;  // nullopt: removed
+        std::map<std::string, KeptReplyRecord, std::less<>> kept;             // by request key
+        std::optional<std::int64_t> bytes;  // the player's keys and values with the changes
+        std::int64_t lastMs = 0;            // the time of the latest change
+    };
+    using ChangesByPlayer = std::unordered_map<std::string, PlayerChanges>;
+    static void mergeChanges(PlayerChanges& into, PlayerChanges&& from);
+    DataUpdateResult journalUpdate(const std::string& playerId, const DataUpdate& update);
+    bool journalReply(const std::string& playerId, const std::string& requestKey, const std::string& reply,
+                      std::int64_t nowMs, std::int64_t expiresMs);
+    // The changes of the player not in the database yet, copied; nullopt when the database
+    // took in journaled changes since `applies` was read, and the read must be made again.
+    std::optional<PlayerChanges> unappliedChanges(const std::string& playerId, std::uint64_t applies);
+    const std::optional<DataEntry>* changedEntry(const std::string& playerId, const std::string& key) const;
+    std::int64_t dataBytesNow(const std::string& playerId);
+    // Ends the write being run: its changes join the batch's, or are dropped with it.
+    void keepWriteChanges();
+    void dropBatchChanges();
+    // Appends the batch's changes to the journal; they count once it is synced.
+    void journalBatch(const std::vector<PendingWrite*>& journaled);
+    bool journalDue() const;
+    // Writes every journaled change into the database in one commit and starts the journal over.
+    void applyJournal();
+
+    std::unique_ptr<DataJournal> journal_;
+    std::uint64_t journalApplyBytes_ = 0;
+    std::mutex journaledMutex_;          // journaled_ for readers; only the writer changes it
+    ChangesByPlayer journaled_;          // synced to the journal, not yet in the database
+    std::atomic<std::uint64_t> applies_{0};
+    std::chrono::steady_clock::time_point firstJournaled_;
+    // The writer's own, while a batch is written: the changes of the batch so far, and of the
+    // write being run, with their records.
+    ChangesByPlayer batchChanges_, writeChanges_;
+    std::vector<DataChange> batchRecords_, writeRecords_;
 
     sqlite3* db_ = nullptr;
     std::recursive_mutex mutex_;  // the connection

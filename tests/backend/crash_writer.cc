@@ -10,11 +10,13 @@
 #include "backend/sqlite_store.hpp"
 
 int main(int argc, char** argv) {
-    if (argc != 3 && argc != 4) {
-        std::fprintf(stderr, "usage: %s DATABASE COUNT [THREADS]\n", argv[0]);
+    if (argc < 3 || argc > 5) {
+        std::fprintf(stderr, "usage: %s DATABASE COUNT [THREADS [journal]]\n", argv[0]);
         return 2;
     }
-    backend::SqliteStore store(argv[1]);
+    backend::SqliteStoreOptions options;
+    options.journalData = argc == 5 && std::string(argv[4]) == "journal";
+    backend::SqliteStore store(argv[1], options);
     backend::ServiceSettings settings;
     settings.passwordHashStrength = backend::PasswordHashStrength::Minimum;
     backend::Service service(store, settings);
@@ -22,7 +24,7 @@ int main(int argc, char** argv) {
         "SilentlyAuthenticate", {{"titleId", settings.titleId}, {"deviceId", "crash-device"}, {"createAccount", true}}, "");
     const std::string ticket = login["SessionTicket"];
     const int count = std::stoi(argv[2]);
-    const int threads = argc == 4 ? std::stoi(argv[3]) : 1;
+    const int threads = argc >= 4 ? std::stoi(argv[3]) : 1;
     std::mutex out;
     std::vector<std::thread> pool;
     for (int t = 0; t < threads; ++t)

@@ -14,9 +14,14 @@ namespace backend {
 namespace {
 
 // Every update the writers acknowledged before a SIGKILL is in the database afterwards, also
-// when their commits were shared.
-TEST(Durability, AcknowledgedUpdatesSurviveSigkill) {
-    const auto dir = std::filesystem::temp_directory_path() / ("fs-durability-" + std::to_string(::getpid()));
+// when their commits were shared, and when they were journaled and the kill came before the
+// journal reached the database: opening it again, even without journaling, takes them in.
+class Durability : public ::testing::TestWithParam<bool> {};
+
+TEST_P(Durability, AcknowledgedUpdatesSurviveSigkill) {
+    const bool journaled = GetParam();
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("fs-durability-" + std::to_string(::getpid()) + (journaled ? "-journaled" : ""));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     const std::string db = (dir / "backend.sqlite").string();
@@ -29,7 +34,8 @@ TEST(Durability, AcknowledgedUpdatesSurviveSigkill) {
         dup2(out[1], STDOUT_FILENO);
         close(out[0]);
         close(out[1]);
-        execl(BACKEND_CRASH_WRITER, BACKEND_CRASH_WRITER, db.c_str(), "1000000", "4", static_cast<char*>(nullptr));
+        execl(BACKEND_CRASH_WRITER, BACKEND_CRASH_WRITER, db.c_str(), "1000000", "4", journaled ? "journal" : "",
+              static_cast<char*>(nullptr));
         _exit(127);
     }
     close(out[1]);
@@ -52,6 +58,7 @@ TEST(Durability, AcknowledgedUpdatesSurviveSigkill) {
     ASSERT_TRUE(killed) << "the writer ended before the kill";
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
 
+    ASSERT_EQ(std::filesystem::exists(db + "-datalog"), journaled);
     SqliteStore reopened(db);
     const auto player = reopened.playerByDevice("crash-device");
     ASSERT_TRUE(player);
@@ -61,8 +68,12 @@ TEST(Durability, AcknowledgedUpdatesSurviveSigkill) {
         stored.insert(e.key);
     }
     for (const auto& key : acknowledged) EXPECT_TRUE(stored.count(key)) << key << " was acknowledged but is lost";
+    EXPECT_FALSE(std::filesystem::exists(db + "-datalog")) << "a store that does not journal leaves no journal";
     std::filesystem::remove_all(dir);
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, Durability, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Journaled" : "Direct"; });
 
 }  // namespace
 }  // namespace backend

@@ -121,7 +121,8 @@ TEST_P(KeptReplies, TheSameKeyAtTwoServersAtOnceIsMadeOnce) {
     EXPECT_EQ(gems(), before + kKeys);
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, KeptReplies, kStores, storeName);
+// A journaled file has one store: the changes it has not written to the database are its own.
+INSTANTIATE_TEST_SUITE_P(Stores, KeptReplies, kSharedStores, storeName);
 
 }  // namespace
 }  // namespace backend::testing

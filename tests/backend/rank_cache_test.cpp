@@ -150,7 +150,7 @@ protected:
     std::filesystem::path dir;
     std::deque<Server> servers;  // references stay valid as servers start and stop
 };
-INSTANTIATE_TEST_SUITE_P(Stores, SharedBoards, kStores, storeName);
+INSTANTIATE_TEST_SUITE_P(Stores, SharedBoards, kSharedStores, storeName);
 
 TEST_P(SharedBoards, EveryServerAnswersWithTheStoresBoardAfterWritesAndARestart) {
     Server& a = start();

@@ -1,6 +1,10 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -12,14 +16,44 @@
 
 namespace backend::testing {
 
-enum class StoreKind { Sqlite, Postgres };
+// JournaledSqlite is the server's form: a file whose data writes go through the journal.
+enum class StoreKind { Sqlite, JournaledSqlite, Postgres };
 
 inline std::string storeName(const ::testing::TestParamInfo<StoreKind>& info) {
-    return info.param == StoreKind::Sqlite ? "Sqlite" : "Postgres";
+    switch (info.param) {
+        case StoreKind::Sqlite: return "Sqlite";
+        case StoreKind::JournaledSqlite: return "JournaledSqlite";
+        case StoreKind::Postgres: return "Postgres";
+    }
+    return "?";
 }
 
 // Every service test runs on each store: INSTANTIATE_TEST_SUITE_P(Stores, Fixture, kStores, storeName).
-inline const auto kStores = ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres);
+inline const auto kStores = ::testing::Values(StoreKind::Sqlite, StoreKind::JournaledSqlite, StoreKind::Postgres);
+// The stores that several services (servers) can share: a journaled file has only one.
+inline const auto kSharedStores = ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres);
+
+// A folder of its own for a test's database file, removed with it.
+class TempFolder {
+public:
+    TempFolder() {
+        static std::atomic<int> count{0};
+        path_ = std::filesystem::temp_directory_path() /
+                ("fs-store-" + std::to_string(::getpid()) + "-" + std::to_string(count++));
+        std::filesystem::remove_all(path_);
+        std::filesystem::create_directories(path_);
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
 
 // A fresh database of the program's cluster, dropped when the test ends.
 class PostgresDatabase {
@@ -34,12 +68,14 @@ private:
     std::string url_;
 };
 
-// A service on an empty database of the store the test is run for (SQLite in memory or a
-// new PostgreSQL database), with a clock the test moves and the cheapest password hashing.
+// A service on an empty database of the store the test is run for (SQLite in memory, a
+// journaled SQLite file or a new PostgreSQL database), with a clock the test moves and the
+// cheapest password hashing. Only the in-memory one forgets its data when rebuilt.
 class ServiceTest : public ::testing::TestWithParam<StoreKind> {
 protected:
     ServiceTest() {
         if (GetParam() == StoreKind::Postgres) database = std::make_unique<PostgresDatabase>();
+        if (GetParam() == StoreKind::JournaledSqlite) folder = std::make_unique<TempFolder>();
         rebuild(defaultSettings());
     }
     ~ServiceTest() override {
@@ -56,10 +92,15 @@ protected:
     void rebuild(ServiceSettings settings) {
         service.reset();
         store.reset();
-        if (database)
+        if (database) {
             store = std::make_unique<PostgresStore>(database->url(), 4);
-        else
+        } else if (folder) {
+            SqliteStoreOptions options;
+            options.journalData = true;
+            store = std::make_unique<SqliteStore>((folder->path() / "backend.sqlite").string(), options);
+        } else {
             store = std::make_unique<SqliteStore>(":memory:");
+        }
         service = std::make_unique<Service>(*store, std::move(settings), [this] { return nowMs; });
     }
 
@@ -103,6 +144,7 @@ protected:
     std::int64_t nowMs = 1'700'000'000'000;
     std::string address = kLoopbackAddress;  // where the calls come from
     std::unique_ptr<PostgresDatabase> database;  // declared before the store, so it outlives it
+    std::unique_ptr<TempFolder> folder;          // likewise
     std::unique_ptr<Store> store;
     std::unique_ptr<Service> service;
 };

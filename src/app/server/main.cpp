@@ -72,11 +72,14 @@ std::unique_ptr<backend::Store> openStore(const Options& o) {
     // One connection per serving thread, and one for the odd call beside them.
     if (isPostgres(o.database))
         return std::make_unique<backend::PostgresStore>(o.database, static_cast<std::size_t>(o.threads) + 1);
+    // Data writes, the commonest, are journaled: the server is the file's one user.
+    backend::SqliteStoreOptions sqlite;
+    sqlite.journalData = true;
     if (o.database.empty())
-        return std::make_unique<backend::SqliteStore>((fs::path(o.dataDir) / "backend.sqlite").string());
+        return std::make_unique<backend::SqliteStore>((fs::path(o.dataDir) / "backend.sqlite").string(), sqlite);
     constexpr std::string_view sqlitePrefix = "sqlite:";
     if (o.database.rfind(sqlitePrefix, 0) == 0)
-        return std::make_unique<backend::SqliteStore>(o.database.substr(sqlitePrefix.size()));
+        return std::make_unique<backend::SqliteStore>(o.database.substr(sqlitePrefix.size()), sqlite);
     throw std::runtime_error("--database takes sqlite:PATH or postgresql://USER@HOST:PORT/DATABASE");
 }
 
