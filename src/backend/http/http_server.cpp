@@ -1,6 +1,7 @@
 #include "backend/http/http_server.hpp"
 
 #include <array>
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
@@ -44,22 +45,21 @@ struct Shared {
 
     // Changes handed to the store's writer whose replies are not yet posted back: the server
     // stops only once there are none, since each posts to a network loop.
-    void handedOver() {
-        std::lock_guard lock(handedMutex);
-        ++handed;
-    }
+    // A count every network thread and the writer touch once per write: the lock is taken only
+    // to wake the waiter when it reaches none.
+    void handedOver() { handed.fetch_add(1); }
     void postedBack() {
+        if (handed.fetch_sub(1) != 1) return;
         std::lock_guard lock(handedMutex);
-        --handed;
         noneHanded.notify_all();  // under the lock: the waiter may free this once it sees none
     }
     void waitForHanded() {
         std::unique_lock lock(handedMutex);
-        noneHanded.wait(lock, [this] { return handed == 0; });
+        noneHanded.wait(lock, [this] { return handed.load() == 0; });
     }
     std::mutex handedMutex;
     std::condition_variable noneHanded;
-    std::size_t handed = 0;
+    std::atomic<std::size_t> handed{0};
 };
 
 class Session : public std::enable_shared_from_this<Session> {
