@@ -55,8 +55,12 @@ TEST(Prediction, PicksTheLevelsAroundThePlayerUpToTheLookAhead) {
 TEST(Prediction, RentedHousesJoinTheBufferUnlessAlreadyFirst) {
     LoadingWorld w(freshDir("rentals"));
     auto* rentals = w.world.createObject("PlayerRentHouseLogic")->AddComponent<game::PlayerRentHouseLogic>();
-    rentals->RentHouses = {{.houseId = "hg9c3_111111", .status = game::RentHouseStatus::IS_RENTED},
-                           {.houseId = "hr4c2_222222", .status = game::RentHouseStatus::FREE}};
+    game::RentHouse rented, vacant;
+    rented.houseId = "hg9c3_111111";
+    rented.status = game::RentHouseStatus::IS_RENTED;
+    vacant.houseId = "hr4c2_222222";
+    vacant.status = game::RentHouseStatus::FREE;
+    rentals->RentHouses = {rented, vacant};
     w.bundles()->PriorityPlayfabAssetPaths = {"hr4c2"};
     w.tuning()->numberOfHousesToPredict = 1;
     w.random.script(std::vector<double>(8, 1));
