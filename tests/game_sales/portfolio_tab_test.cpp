@@ -61,7 +61,10 @@ struct PortfolioScreen : GameWorld {
         auto* house = world.createObject("House " + id)->AddComponent<game::HouseBaseValueHolder>();
         house->houseID = id;
         house->spentNumber = spent;
-        rentals->RentHouses.push_back(game::RentHouse{.houseId = id, .houseAddress = address});
+        game::RentHouse rented;
+        rented.houseId = id;
+        rented.houseAddress = address;
+        rentals->RentHouses.push_back(rented);
     }
     size_t statistics() const { return client.of("UpdatePlayerStatistics").size(); }
 
