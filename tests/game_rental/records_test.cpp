@@ -202,7 +202,9 @@ TEST(RentalRecords, InfoRowsAndProfitReadTheHouseRecord) {
     EXPECT_EQ(rows[1].totalEarn, 110000);
 
     // (5,000 − 100,000 − 20,000) + (110,000 − 100,000 − 0) + a former rental's 1,000
-    w.rentals->RentHousePreviousPortfolios.push_back(RentHousePortfolio{.totalEarn = 1000});
+    RentHousePortfolio former;
+    former.totalEarn = 1000;
+    w.rentals->RentHousePreviousPortfolios.push_back(former);
     EXPECT_EQ(w.rentals->GetRentHousePortfolioTotalProfit(), -104000);
 }
 

@@ -167,7 +167,9 @@ TEST(Redraw, EveryKindOfChangeMatchesTheFrameDrawnWhole) {
             SCOPED_TRACE(testing::Message() << z.w << "x" << z.h);
             EXPECT_TRUE(z.p.render(world));
             EXPECT_GT(z.p.redrawn(), 0);
-            if (s.small) EXPECT_LT(z.p.redrawn(), z.w * z.h / 20);
+            if (s.small) {
+                EXPECT_LT(z.p.redrawn(), z.w * z.h / 20);
+            }
         }
     }
 }
