@@ -1008,39 +1008,41 @@ std::vector<DataEntry> SqliteStore::readData(const std::string& playerId,
 std::optional<std::string> SqliteStore::sessionData(const std::string& digest, std::int64_t nowMs,
                                                     const std::optional<std::vector<std::string>>& keys,
                                                     const std::function<void(const DataEntryView&)>& each) {
-  for (;;) {
-    const std::uint64_t applies = applies_.load();
-    ReadLease r(*this);
-    // The left join answers one row of NULLs for a live session without data, none for a dead one.
-    Use s{r.prepare(keys ? "SELECT s.player_id, d.key, d.value, d.updated_ms, d.public FROM sessions s "
-                           "LEFT JOIN player_data d ON d.player_id = s.player_id "
-                           "AND d.key IN (SELECT value FROM json_each(?3)) "
-                           "WHERE s.digest = ?1 AND s.expires_ms > ?2 ORDER BY d.key"
-                         : "SELECT s.player_id, d.key, d.value, d.updated_ms, d.public FROM sessions s "
-                           "LEFT JOIN player_data d ON d.player_id = s.player_id "
-                           "WHERE s.digest = ?1 AND s.expires_ms > ?2 ORDER BY d.key")};
-    s->bind(1, digest).bind(2, nowMs);
-    if (keys) s->bind(3, nlohmann::json(*keys).dump());
-    if (!s->step()) return std::nullopt;
-    std::string playerId = s->text(0);
-    if (journal_) {
-        const auto changes = unappliedChanges(playerId, applies);
-        if (!changes) continue;
-        if (!changes->entries.empty()) {
-            std::vector<DataEntry> stored;
-            if (!s->isNull(1)) do stored.push_back(dataEntry(s.s, 1));
-                while (s->step());
-            for (const auto& e : withChanges(std::move(stored), changes->entries, keys))
-                each(DataEntryView{e.key, e.value, e.updatedMs, e.permission});
-            return playerId;
+    for (;;) {
+        const std::uint64_t applies = applies_.load();
+        ReadLease r(*this);
+        // The left join answers one row of NULLs for a live session without data, none for a dead one.
+        Use s{r.prepare(keys ? "SELECT s.player_id, d.key, d.value, d.updated_ms, d.public FROM sessions s "
+                               "LEFT JOIN player_data d ON d.player_id = s.player_id "
+                               "AND d.key IN (SELECT value FROM json_each(?3)) "
+                               "WHERE s.digest = ?1 AND s.expires_ms > ?2 ORDER BY d.key"
+                             : "SELECT s.player_id, d.key, d.value, d.updated_ms, d.public FROM sessions s "
+                               "LEFT JOIN player_data d ON d.player_id = s.player_id "
+                               "WHERE s.digest = ?1 AND s.expires_ms > ?2 ORDER BY d.key")};
+        s->bind(1, digest).bind(2, nowMs);
+        if (keys) s->bind(3, nlohmann::json(*keys).dump());
+        if (!s->step()) return std::nullopt;
+        std::string playerId = s->text(0);
+        if (journal_) {
+            const auto changes = unappliedChanges(playerId, applies);
+            if (!changes) continue;
+            if (!changes->entries.empty()) {
+                std::vector<DataEntry> stored;
+                if (!s->isNull(1)) {
+                    do stored.push_back(dataEntry(s.s, 1));
+                    while (s->step());
+                }
+                for (const auto& e : withChanges(std::move(stored), changes->entries, keys))
+                    each(DataEntryView{e.key, e.value, e.updatedMs, e.permission});
+                return playerId;
+            }
         }
+        if (s->isNull(1)) return playerId;
+        // Straight from the row: a reply of many entries copies each text once, into the reply.
+        do each(DataEntryView{s->view(1), s->view(2), s->integer(3), s->integer(4) ? Permission::Public : Permission::Private});
+        while (s->step());
+        return playerId;
     }
-    if (s->isNull(1)) return playerId;
-    // Straight from the row: a reply of many entries copies each text once, into the reply.
-    do each(DataEntryView{s->view(1), s->view(2), s->integer(3), s->integer(4) ? Permission::Public : Permission::Private});
-    while (s->step());
-    return playerId;
-  }
 }
 
 DataUpdateResult SqliteStore::updateData(const std::string& playerId, const DataUpdate& update) {
