@@ -2,6 +2,7 @@
 // same machine, through the same client and the same number of keep-alive connections.
 // nginx comes from scripts/bench-server; without it that benchmark says so and is skipped.
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <strings.h>
@@ -9,6 +10,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -262,6 +264,28 @@ std::string post(const std::string& operation, const std::string& ticket, const 
            body;
 }
 
+// The median time to sync a 64 KB append in `dir`, in µs: every acknowledged write waits for
+// one, so the write rates are read beside it.
+double diskSyncMicros(const fs::path& dir) {
+    const fs::path file = dir / "sync-probe";
+    const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return 0;
+    const std::string block(64 << 10, 'x');
+    std::vector<double> times;
+    for (int i = 0; i < 200; ++i) {
+        if (::pwrite(fd, block.data(), block.size(), static_cast<off_t>(i % 16) * static_cast<off_t>(block.size())) < 0)
+            break;
+        const auto start = std::chrono::steady_clock::now();
+        if (::fdatasync(fd) != 0) break;
+        times.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    }
+    ::close(fd);
+    fs::remove(file);
+    if (times.empty()) return 0;
+    std::nth_element(times.begin(), times.begin() + static_cast<std::ptrdiff_t>(times.size() / 2), times.end());
+    return times[times.size() / 2];
+}
+
 // One run, so the ratios compare rates measured side by side: short rounds of nginx,
 // GetUserData and UpdateUserData in turn, the same client and connection count for all.
 void BM_ServerAgainstNginx(benchmark::State& state) {
@@ -308,6 +332,7 @@ void BM_ServerAgainstNginx(benchmark::State& state) {
     state.counters["update_per_s"] = writeRate;
     state.counters["get_ratio"] = readRate / nginxRate;
     state.counters["update_ratio"] = writeRate / nginxRate;
+    state.counters["disk_sync_us"] = diskSyncMicros(servers().dir);
 }
 
 }  // namespace
