@@ -166,10 +166,21 @@ inline const char* kStartScene = R"({
 
 inline const char* kGameplayScene = R"({"objects": [{"name": "Gameplay"}]})";
 
+// A test may open its folder again (the game's second start) until the program ends, and
+// then every folder it made goes: they were left behind by the thousand.
 inline fs::path freshDir(const std::string& name) {
+    struct Made {
+        std::vector<fs::path> dirs;
+        ~Made() {
+            std::error_code ec;
+            for (const auto& d : dirs) fs::remove_all(d, ec);
+        }
+    };
+    static Made made;
     auto dir = fs::temp_directory_path() / ("fs-loading-" + std::to_string(::getpid()) + "-" + name);
     fs::remove_all(dir);
     fs::create_directories(dir);
+    made.dirs.push_back(dir);
     return dir;
 }
 
