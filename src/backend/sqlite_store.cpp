@@ -1045,23 +1045,29 @@ std::optional<std::string> SqliteStore::sessionData(const std::string& digest, s
     }
 }
 
+void SqliteStore::putEntry(const std::string& playerId, const std::string& key, const std::string& value,
+                           std::int64_t updatedMs, Permission permission) {
+    Use s{prepare(
+        "INSERT INTO player_data (player_id, key, value, updated_ms, public) VALUES (?1, ?2, ?3, ?4, ?5) "
+        "ON CONFLICT (player_id, key) DO UPDATE SET value = excluded.value, updated_ms = excluded.updated_ms, "
+        "public = excluded.public")};
+    s->bind(1, playerId).bind(2, key).bind(3, value).bind(4, updatedMs);
+    s->bind(5, static_cast<std::int64_t>(permission == Permission::Public));
+    s->run();
+}
+
+void SqliteStore::removeEntry(const std::string& playerId, const std::string& key) {
+    Use s{prepare("DELETE FROM player_data WHERE player_id = ?1 AND key = ?2")};
+    s->bind(1, playerId).bind(2, key).run();
+}
+
 DataUpdateResult SqliteStore::updateData(const std::string& playerId, const DataUpdate& update) {
     if (journal_) return write([&] { return journalUpdate(playerId, update); });
     return write([&]() -> DataUpdateResult {
         Transaction tx(*this);
-        for (const auto& key : update.remove) {
-            Use s{prepare("DELETE FROM player_data WHERE player_id = ?1 AND key = ?2")};
-            s->bind(1, playerId).bind(2, key).run();
-        }
-        for (const auto& [key, value] : update.set) {
-            Use s{prepare(
-                "INSERT INTO player_data (player_id, key, value, updated_ms, public) VALUES (?1, ?2, ?3, ?4, ?5) "
-                "ON CONFLICT (player_id, key) DO UPDATE SET value = excluded.value, updated_ms = excluded.updated_ms, "
-                "public = excluded.public")};
-            s->bind(1, playerId).bind(2, key).bind(3, value).bind(4, update.nowMs);
-            s->bind(5, static_cast<std::int64_t>(update.permission == Permission::Public));
-            s->run();
-        }
+        for (const auto& key : update.remove) removeEntry(playerId, key);
+        for (const auto& [key, value] : update.set)
+            putEntry(playerId, key, value, update.nowMs, update.permission);
         {
             Use s{prepare("SELECT bytes FROM player_data_size WHERE player_id = ?1")};
             s->bind(1, playerId);
@@ -1416,15 +1422,21 @@ bool SqliteStore::keepReply(const std::string& playerId, const std::string& requ
         // The reply of a journaled change goes with it into the journal, in the same write.
         if (journal_ && !writeRecords_.empty() && writeRecords_.back().playerId == playerId)
             return journalReply(playerId, requestKey, reply, nowMs, expiresMs);
-        {
-            Use s{prepare("DELETE FROM kept_replies WHERE player_id = ?1 AND expires_ms <= ?2")};
-            s->bind(1, playerId).bind(2, nowMs).run();
-        }
-        Use s{prepare("INSERT OR IGNORE INTO kept_replies (player_id, request_key, reply, expires_ms) "
-                      "VALUES (?1, ?2, ?3, ?4)")};
-        s->bind(1, playerId).bind(2, requestKey).bind(3, reply).bind(4, expiresMs).run();
-        return sqlite3_changes(db_) > 0;
+        return keepReplyRow(playerId, requestKey, reply, nowMs, expiresMs);
     });
+}
+
+// The player's expired replies go as a new one is kept; one already kept under the key stays.
+bool SqliteStore::keepReplyRow(const std::string& playerId, const std::string& requestKey, const std::string& reply,
+                               std::int64_t nowMs, std::int64_t expiresMs) {
+    {
+        Use s{prepare("DELETE FROM kept_replies WHERE player_id = ?1 AND expires_ms <= ?2")};
+        s->bind(1, playerId).bind(2, nowMs).run();
+    }
+    Use s{prepare("INSERT OR IGNORE INTO kept_replies (player_id, request_key, reply, expires_ms) "
+                  "VALUES (?1, ?2, ?3, ?4)")};
+    s->bind(1, playerId).bind(2, requestKey).bind(3, reply).bind(4, expiresMs).run();
+    return sqlite3_changes(db_) > 0;
 }
 
 // One write of its own: the store calls inside run on the writer within its savepoint.
@@ -1597,29 +1609,12 @@ void SqliteStore::applyJournal() {
     Transaction tx(*this);
     for (const auto& [player, changes] : journaled_) {
         for (const auto& [key, entry] : changes.entries) {
-            if (!entry) {
-                Use s{prepare("DELETE FROM player_data WHERE player_id = ?1 AND key = ?2")};
-                s->bind(1, player).bind(2, key).run();
-                continue;
-            }
-            Use s{prepare(
-                "INSERT INTO player_data (player_id, key, value, updated_ms, public) VALUES (?1, ?2, ?3, ?4, ?5) "
-                "ON CONFLICT (player_id, key) DO UPDATE SET value = excluded.value, updated_ms = excluded.updated_ms, "
-                "public = excluded.public")};
-            s->bind(1, player).bind(2, key).bind(3, entry->value).bind(4, entry->updatedMs);
-            s->bind(5, static_cast<std::int64_t>(entry->permission == Permission::Public));
-            s->run();
+            if (entry)
+                putEntry(player, key, entry->value, entry->updatedMs, entry->permission);
+            else
+                removeEntry(player, key);
         }
-        if (changes.kept.empty()) continue;
-        {
-            Use s{prepare("DELETE FROM kept_replies WHERE player_id = ?1 AND expires_ms <= ?2")};
-            s->bind(1, player).bind(2, changes.lastMs).run();
-        }
-        for (const auto& [key, kept] : changes.kept) {
-            Use s{prepare("INSERT OR IGNORE INTO kept_replies (player_id, request_key, reply, expires_ms) "
-                          "VALUES (?1, ?2, ?3, ?4)")};
-            s->bind(1, player).bind(2, key).bind(3, kept.reply).bind(4, kept.expiresMs).run();
-        }
+        for (const auto& [key, kept] : changes.kept) keepReplyRow(player, key, kept.reply, changes.lastMs, kept.expiresMs);
     }
     tx.commit();
     {

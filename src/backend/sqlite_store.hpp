@@ -196,6 +196,13 @@ private:
     void migrate();
     std::optional<PlayerRecord> onePlayer(const char* sql, const std::string& value);
 
+    // The rows of one entry and one kept reply, as a write or the journal stores them.
+    void putEntry(const std::string& playerId, const std::string& key, const std::string& value,
+                  std::int64_t updatedMs, Permission permission);
+    void removeEntry(const std::string& playerId, const std::string& key);
+    bool keepReplyRow(const std::string& playerId, const std::string& requestKey, const std::string& reply,
+                      std::int64_t nowMs, std::int64_t expiresMs);
+
     // ---- the data journal
     // A player's data changes that the database does not hold yet, over what it holds.
     struct PlayerChanges {
